@@ -1,0 +1,31 @@
+// A local store for tests: keeps its values in memory, remembers what each flush would
+// have written, and answers flushes with scripted results (Flushed by default).
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/store/LocalStore.h"
+
+namespace tw {
+
+class MemoryStore final : public LocalStore {
+  public:
+    explicit MemoryStore(std::string name, nlohmann::json initial = nlohmann::json::object());
+
+    // Results for the coming flushes, in order; once used up, flushes succeed again.
+    void scriptFlush(FlushResult result) { script_.push_back(std::move(result)); }
+    // The values as of each successful flush, oldest first.
+    const std::vector<nlohmann::json>& flushed() const { return flushed_; }
+    int flushCount() const { return flushCount_; }
+
+    FlushResult flush() override;
+    FlushResult clear() override;
+
+  private:
+    std::deque<FlushResult> script_;
+    std::vector<nlohmann::json> flushed_;
+    int flushCount_ = 0;
+};
+
+}  // namespace tw
