@@ -101,7 +101,12 @@ class SoundEngine {
   private:
     struct State;
     static State& state();
-    friend class SoundObject;
+    static SoundObject* objectToUse(const std::string& name);
+    static void addActive(SoundObject* object);
+    static void onUpdateTimer();
+    static void dropActiveList();
+    static void forgetLoader();
+    void reportLoad(bool ok, std::size_t total);
 };
 
 }  // namespace tw
