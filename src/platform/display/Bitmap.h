@@ -32,7 +32,8 @@ class BitmapData {
     std::uint32_t getPixel32(int x, int y) const;
     void setPixel32(int x, int y, std::uint32_t argb);
     void fillRect(const Rect& rect, std::uint32_t argb);
-    // Draws `source` (and its children, transform relative to its own origin) into this image.
+    // Draws `source` with its children and filters into this image, its own origin mapped by
+    // `matrix` (its own position, alpha and visibility do not count).
     void draw(const DisplayObject& source, const Matrix& matrix = {},
               const ColorTransform* colorTransform = nullptr);
     void copyPixels(const BitmapData& source, const Rect& sourceRect, Point destPoint);

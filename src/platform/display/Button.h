@@ -1,21 +1,20 @@
 // A push button made of four state graphics: up, over (pointer above it), down (pressed
 // over it) and hit (the shape that takes the pointer, never drawn; defaults to up).
 // The stage switches the state as the pointer moves and shows a hand cursor over it.
+// The state shown is the button's only child; the pointer never reaches inside it.
 #pragma once
 
 #include <memory>
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/Container.h"
 
 namespace tw {
 
-class Button : public InteractiveObject {
+class Button : public Container {
   public:
     enum class State { Up, Over, Down };
-    using Ptr = std::shared_ptr<DisplayObject>;
 
     Button(Ptr up = nullptr, Ptr over = nullptr, Ptr down = nullptr, Ptr hit = nullptr);
-    ~Button() override;
 
     void setUpState(Ptr s);
     void setOverState(Ptr s);
@@ -27,7 +26,7 @@ class Button : public InteractiveObject {
     const Ptr& hitTestState() const { return hit_; }
 
     State state() const { return state_; }
-    // The state graphic drawn now (falls back to up when a state has none).
+    // The state graphic shown now (falls back to up when a state has none).
     const Ptr& currentStateGraphic() const;
     // Disabled buttons still dispatch pointer events but stay in the up state and show no
     // hand cursor.
@@ -39,13 +38,11 @@ class Button : public InteractiveObject {
     // Pointer state changes, driven by the stage.
     void setPointerState(bool over, bool pressed);
 
-    Rect contentBounds() const override;
     bool hitTestLocal(Point local, bool shapeFlag) const override;
-    void drawContent(DrawContext& ctx) const override;
     std::string className() const override { return "SimpleButton"; }
 
   private:
-    void adopt(Ptr& slot, Ptr s);
+    void showState();
     Ptr up_, over_, down_, hit_;
     State state_ = State::Up;
     bool enabled_ = true;

@@ -55,10 +55,12 @@ class DrawContext {
     virtual const ColorTransform& colorTransform() const = 0;
     // Draws a child (or state graphic) with its own transform, visibility and filters.
     virtual void drawChild(const DisplayObject& child) = 0;
-    // Paints a raster made at the current device scale; (originX, originY) is where its top
-    // left pixel lies in own coordinates. Snapped to whole device pixels when the matrix
-    // has no rotation, so cached art stays crisp.
-    virtual void paintRaster(cairo_surface_t* raster, double originX, double originY) = 0;
+    // Paints a raster of `rasterScaleX` x `rasterScaleY` pixels per unit whose top left pixel
+    // lies at (originX, originY) in own coordinates. When that is the device scale and the
+    // matrix does not rotate, it is copied pixel for pixel onto whole device pixels, so
+    // cached art stays crisp; otherwise it is resampled (smoothly when `smooth`).
+    virtual void paintRaster(cairo_surface_t* raster, double originX, double originY,
+                             double rasterScaleX, double rasterScaleY, bool smooth = true) = 0;
 };
 
 class Compositor {
@@ -72,9 +74,11 @@ class Compositor {
     const Image& render(const Stage& stage, int widthPx, int heightPx);
     const Image& image() const { return image_; }
 
-    // Draws one object with its own transform followed by `toDevice`, onto any cairo target.
+    // Draws one object onto any cairo target: its own transform followed by `toDevice`
+    // (with `ownTransform` false, only `toDevice`, and its visibility and alpha are ignored;
+    // its filters always apply).
     static void drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& toDevice,
-                           const ColorTransform& ct = {});
+                           const ColorTransform& ct = {}, bool ownTransform = true);
 
     struct Stats {
         int objectsDrawn = 0;  // objects visited in the last render

@@ -103,6 +103,8 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     // Grows whenever anything drawn inside this object changes (not its own transform);
     // bitmap caches compare it.
     std::uint64_t contentVersion() const { return contentVersion_; }
+    // Where the compositor keeps its cached raster of this object.
+    std::shared_ptr<void>& renderCache() const { return renderCache_; }
 
   protected:
     // Content of this object changed: its caches and its ancestors' are stale.
@@ -113,6 +115,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
 
   private:
     friend class Container;
+    friend class Graphics;
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     bool visible_ = true;
@@ -122,6 +125,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     Container* parent_ = nullptr;
     std::uint64_t contentVersion_ = 1;
     bool frameListener_ = false;
+    mutable std::shared_ptr<void> renderCache_;
 };
 
 // Objects that can receive pointer and keyboard events.

@@ -94,7 +94,7 @@ class Stage : public Container {
     static void broadcastEnterFrame();
 
   private:
-    void updateHover(bool pressedNow);
+    void updateHover();
     std::weak_ptr<DisplayObject> weakOf(InteractiveObject* o) const;
     void dispatchMouse(InteractiveObject* target, const char* type, double sx, double sy,
                        InteractiveObject* related = nullptr, int delta = 0);
@@ -106,6 +106,7 @@ class Stage : public Container {
     int fullScreenWidth_, fullScreenHeight_;
     double pointerX_ = 0, pointerY_ = 0;
     bool pressed_ = false;
+    bool pressOnStage_ = false;
     bool active_ = true;
     bool supportsTouch_ = false;
     MultitouchInputMode touchMode_ = MultitouchInputMode::Gesture;
