@@ -67,6 +67,12 @@ Grid2D::Grid2D(std::uint32_t columns, std::uint32_t rows, std::uint32_t fillValu
       values_(static_cast<std::size_t>(columns) * rows, fillValue),
       pieces_(static_cast<std::size_t>(columns) * rows, nullptr) {}
 
+Grid2D::~Grid2D() {
+    for (IGrid2DPiece* piece : pieces_) {
+        if (piece) piece->detachFrom(*this);
+    }
+}
+
 void Grid2D::fill(std::uint32_t value) {
     std::fill(values_.begin(), values_.end(), value);
 }

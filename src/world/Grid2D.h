@@ -61,6 +61,10 @@ class IGrid2DPiece {
 
     // The layer the piece is on, or null.
     Grid2D* gridLayer() const { return layer_; }
+    // Forgets the layer without touching it; a layer being destroyed calls this.
+    void detachFrom(const Grid2D& layer) {
+        if (layer_ == &layer) layer_ = nullptr;
+    }
 
   protected:
     Grid2D* layer_ = nullptr;
@@ -72,6 +76,10 @@ class Grid2D {
 
     explicit Grid2D(std::uint32_t columns = 10, std::uint32_t rows = 10,
                     std::uint32_t fillValue = 0);
+    // Pieces still on the layer forget it, so none keeps a dangling reference.
+    ~Grid2D();
+    Grid2D(const Grid2D&) = delete;
+    Grid2D& operator=(const Grid2D&) = delete;
 
     std::uint32_t columns() const { return columns_; }
     std::uint32_t rows() const { return rows_; }
