@@ -153,6 +153,13 @@ void UiLayer::setPixelScale(double scaleX, double scaleY) {
     scaleY_ = scaleY > 0 ? scaleY : 1;
 }
 
+void UiLayer::prepareFonts() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    buildFonts();
+    if (previous) ImGui::SetCurrentContext(previous);
+}
+
 void UiLayer::buildFonts() {
     // Rasterised at the larger axis scale, in quarter steps, so that glyphs are drawn at
     // about one texel per pixel and the atlas is not rebuilt for every small resize.

@@ -57,6 +57,9 @@ class UiLayer {
     // Whether the pointer is over a control, or a text control has the keyboard.
     bool wantsPointer() const;
     bool wantsKeyboard() const;
+    // Rebuilds the font atlas for the pixel scale if needed (frame() does it too); a
+    // renderer calls it before uploading the atlas for the coming frame.
+    void prepareFonts();
     // True once after the font atlas was rebuilt: the renderer must upload it again.
     bool takeFontsChanged();
 

@@ -1,0 +1,367 @@
+#include "platform/sdl/Application.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/Time.h"
+#include "platform/display/Compositor.h"
+#include "platform/display/Stage.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sound/SdlSoundPlayer.h"
+#include "platform/ui/UiLayer.h"
+
+namespace tw {
+
+namespace {
+
+// SDL's video subsystem is shared by every window of the process.
+int& videoUsers() {
+    static int users = 0;
+    return users;
+}
+
+KeyModifiers modifiersOf(Uint16 mod) {
+    return KeyModifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+}
+
+// Runs a block with the UI layer's ImGui context current, as the backend keeps its state
+// in the current context.
+class ContextScope {
+  public:
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextScope() {
+        if (previous_) ImGui::SetCurrentContext(previous_);
+    }
+
+  private:
+    ImGuiContext* previous_;
+};
+
+}  // namespace
+
+Application::Application(const ApplicationOptions& options) : options_(options) {}
+
+std::unique_ptr<Application> Application::create(const ApplicationOptions& options,
+                                                 std::string* error) {
+    std::unique_ptr<Application> app(new Application(options));
+    if (!app->open(error)) return nullptr;
+    return app;
+}
+
+bool Application::open(std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + SDL_GetError();
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        return fail("cannot start SDL video");
+    }
+    ++videoUsers();
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    windowFlags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options_.width, options_.height, windowFlags);
+    if (!window_) return fail("cannot open the window");
+    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("cannot create a renderer");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
+
+    stage_ = std::make_shared<Stage>();
+    compositor_ = std::make_unique<Compositor>();
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) {
+        stage_->setFullScreenSize(mode.w, mode.h);
+    }
+    stage_->setSupportsTouchEvents(SDL_GetNumTouchDevices() > 0);
+
+    ui_ = std::make_unique<ui::UiLayer>(stage_->stageWidth(), stage_->stageHeight());
+    {
+        ContextScope scope(ui_->context());
+        imguiRendererReady_ = ImGui_ImplSDLRenderer_Init(renderer_);
+    }
+    ui::setUiLayer(ui_.get());
+
+    sound_ = SdlSoundPlayer::create(options_.soundFolders.empty() ? defaultSoundFolders()
+                                                                  : options_.soundFolders);
+    setSoundPlayer(sound_.get());
+
+    updateSize();
+    SDL_StartTextInput();
+    lastFrameCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+Application::~Application() {
+    if (ui_) {
+        if (&ui::uiLayer() == ui_.get()) ui::setUiLayer(nullptr);
+        if (imguiRendererReady_) {
+            ContextScope scope(ui_->context());
+            ImGui_ImplSDLRenderer_Shutdown();
+        }
+    }
+    if (sound_ && &soundPlayer() == sound_.get()) setSoundPlayer(nullptr);
+    sound_.reset();
+    ui_.reset();
+    for (SDL_Cursor* cursor : cursors_) {
+        if (cursor) SDL_FreeCursor(cursor);
+    }
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUsers() > 0 && --videoUsers() == 0) {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    }
+}
+
+double Application::toStageX(double windowX) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const double pixelX = w > 0 ? windowX * pixelWidth_ / w : windowX;
+    return stage_->windowToStage(pixelX, 0).x;
+}
+
+double Application::toStageY(double windowY) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const double pixelY = h > 0 ? windowY * pixelHeight_ / h : windowY;
+    return stage_->windowToStage(0, pixelY).y;
+}
+
+void Application::updateSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == pixelWidth_ && h == pixelHeight_) return;
+    pixelWidth_ = w;
+    pixelHeight_ = h;
+    stage_->setWindowSize(w, h);
+    ui_->setPixelScale(w / stage_->stageWidth(), h / stage_->stageHeight());
+}
+
+void Application::handleEvent(const SDL_Event& event) {
+    Stage& stage = *stage_;
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    stage.activate();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    stage.deactivate();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    ui_->pointerLeave();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            const double x = toStageX(event.motion.x), y = toStageY(event.motion.y);
+            ui_->pointerMove(x, y);
+            stage.pointerMove(x, y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            const double x = toStageX(event.button.x), y = toStageY(event.button.y);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            ui_->pointerMove(x, y);
+            ui_->pointerButton(down);
+            if (down) {
+                stage.pointerDown(x, y);
+            } else {
+                stage.pointerUp(x, y);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int steps = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            ui_->wheel(steps);
+            stage.wheel(stage.pointerX(), stage.pointerY(), steps);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            const KeyModifiers mods = modifiersOf(event.key.keysym.mod);
+            const std::uint32_t code =
+                stageKeyCode(event.key.keysym.sym, event.key.keysym.scancode);
+            ui_->modifiers(mods.shift, mods.ctrl, mods.alt);
+            if (code) ui_->key(code, down);
+            // Keys typed into a UI text field belong to it: a Delete or Space there must
+            // not also act on the game.
+            if (!code || ui_->wantsKeyboard()) break;
+            const std::uint32_t charCode = stageCharCode(event.key.keysym.sym, mods.shift);
+            if (down) {
+                stage.keyDown(code, charCode, mods);
+            } else {
+                stage.keyUp(code, charCode, mods);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            ui_->textInput(event.text.text);
+            if (!ui_->wantsKeyboard()) stage.textInput(event.text.text);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const double x = event.tfinger.x * stage.stageWidth();
+            const double y = event.tfinger.y * stage.stageHeight();
+            const int id = static_cast<int>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                stage.touchBegin(id, x, y);
+            } else if (event.type == SDL_FINGERMOTION) {
+                stage.touchMove(id, x, y);
+            } else {
+                stage.touchEnd(id, x, y);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Application::drawStage() {
+    const Image& image = compositor_->render(*stage_, pixelWidth_, pixelHeight_);
+    if (!texture_ || textureWidth_ != image.width() || textureHeight_ != image.height()) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, image.width(), image.height());
+        textureWidth_ = image.width();
+        textureHeight_ = image.height();
+        // The rendered stage is opaque, so its premultiplied pixels are copied as they are.
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ && image.data()) {
+        SDL_UpdateTexture(texture_, nullptr, image.data(), image.stride());
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    }
+}
+
+void Application::drawUi() {
+    if (!imguiRendererReady_) return;
+    ContextScope scope(ui_->context());
+    ui_->prepareFonts();
+    if (ui_->takeFontsChanged()) {
+        ImGui_ImplSDLRenderer_DestroyFontsTexture();
+        ImGui_ImplSDLRenderer_CreateFontsTexture();
+    }
+    ImGui_ImplSDLRenderer_NewFrame();
+    const std::uint64_t now = SDL_GetTicks64();
+    const double delta = lastUiMs_ && now > lastUiMs_ ? (now - lastUiMs_) / 1000.0 : 1.0 / 60;
+    lastUiMs_ = now;
+    ImDrawData* data = ui_->frame(delta);
+    if (ui_->takeFontsChanged()) {
+        ImGui_ImplSDLRenderer_DestroyFontsTexture();
+        ImGui_ImplSDLRenderer_CreateFontsTexture();
+    }
+    ImGui_ImplSDLRenderer_RenderDrawData(data);
+}
+
+void Application::updateCursor() {
+    int wanted = SDL_SYSTEM_CURSOR_ARROW;
+    if (!ui_->wantsPointer()) {
+        switch (stage_->cursor()) {
+            case Stage::Cursor::Hand:
+                wanted = SDL_SYSTEM_CURSOR_HAND;
+                break;
+            case Stage::Cursor::IBeam:
+                wanted = SDL_SYSTEM_CURSOR_IBEAM;
+                break;
+            default:
+                break;
+        }
+    }
+    if (wanted == cursor_) return;
+    auto& cursor = cursors_[static_cast<std::size_t>(wanted)];
+    if (!cursor) cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(wanted));
+    if (cursor) SDL_SetCursor(cursor);
+    cursor_ = wanted;
+}
+
+void Application::renderFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+    updateSize();
+    sound_->update();
+    enterFrame().dispatch();
+    drawStage();
+    drawUi();
+    updateCursor();
+}
+
+void Application::present() {
+    SDL_RenderPresent(renderer_);
+}
+
+bool Application::step() {
+    renderFrame();
+    present();
+    return !quit_;
+}
+
+std::vector<std::uint32_t> Application::readPixels() const {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             pixelWidth_ * 4) != 0) {
+        std::cerr << "[Application] -> cannot read pixels: " << SDL_GetError() << '\n';
+        pixels.clear();
+    }
+    return pixels;
+}
+
+void Application::run() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double frameTicks = frequency / std::max(1, options_.maxFps);
+    double nextFrame = static_cast<double>(SDL_GetPerformanceCounter());
+    std::uint64_t secondStart = SDL_GetPerformanceCounter();
+    int framesThisSecond = 0;
+    while (step()) {
+        ++framesThisSecond;
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now - secondStart >= static_cast<std::uint64_t>(frequency)) {
+            fps_ = framesThisSecond * frequency / static_cast<double>(now - secondStart);
+            framesThisSecond = 0;
+            secondStart = now;
+        }
+        // Vsync may be absent (software renderer, virtual displays): wait out the frame.
+        nextFrame += frameTicks;
+        const double wait = nextFrame - static_cast<double>(SDL_GetPerformanceCounter());
+        if (wait > 0) {
+            SDL_Delay(static_cast<Uint32>(wait * 1000 / frequency));
+        } else if (wait < -frameTicks * 4) {
+            nextFrame = static_cast<double>(SDL_GetPerformanceCounter());  // fell behind
+        }
+    }
+}
+
+}  // namespace tw

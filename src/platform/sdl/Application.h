@@ -1,0 +1,115 @@
+// The desktop runtime: one SDL window showing the stage, with sound and the UI layer.
+// Each frame it turns SDL events into stage input (pointer in stage units, key codes of
+// KeyCodes.h, wheel, touch, activation, resize), delivers sound ends, dispatches
+// tw::enterFrame() (timers, tweens, clips and the game's own frame callback), renders the
+// stage at the window's real pixel size, draws the UI layer above it and presents.
+// The stage fills the window, width and height scaled independently.
+//
+// run() loops at up to 60 frames a second until the window is closed; tests drive single
+// frames with step(), or renderFrame() / readPixels() / present() to look at the pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sound/SoundPlayer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace tw {
+
+class Stage;
+class Compositor;
+namespace ui {
+class UiLayer;
+}
+
+struct ApplicationOptions {
+    std::string title = "Tarrowind";
+    int width = 800;
+    int height = 550;
+    bool vsync = true;
+    bool hidden = false;
+    // Frames a second that run() does not exceed, vsync or not.
+    int maxFps = 60;
+    // Where sounds come from; empty means the asset library's own folders.
+    std::vector<std::filesystem::path> soundFolders;
+};
+
+class Application {
+  public:
+    // Opens the window, its renderer, the sound player and the UI layer, and installs the
+    // last two process-wide. nullptr, with the reason in *error, when no window can open.
+    static std::unique_ptr<Application> create(const ApplicationOptions& options = {},
+                                               std::string* error = nullptr);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Stage& stage() { return *stage_; }
+    const std::shared_ptr<Stage>& sharedStage() const { return stage_; }
+    ui::UiLayer& ui() { return *ui_; }
+    SoundPlayer& sound() { return *sound_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The SDL renderer's name ("opengl", "software", ...).
+    const std::string& rendererName() const { return rendererName_; }
+    // Drawable size in pixels.
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+
+    // One whole frame, presented. False once the window has been asked to close.
+    bool step();
+    // The parts of a frame: events, frame signal and drawing; then showing it.
+    void renderFrame();
+    void present();
+    // The frame drawn so far, as 0xAARRGGBB pixels row by row; call before present().
+    std::vector<std::uint32_t> readPixels() const;
+
+    // Loops over step() at up to maxFps until quit.
+    void run();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Frames shown in the last whole second of run().
+    double framesPerSecond() const { return fps_; }
+
+  private:
+    explicit Application(const ApplicationOptions& options);
+    bool open(std::string* error);
+    void handleEvent(const SDL_Event& event);
+    void updateSize();
+    void drawStage();
+    void drawUi();
+    void updateCursor();
+    double toStageX(double windowX) const;
+    double toStageY(double windowY) const;
+
+    ApplicationOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    std::string rendererName_;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    std::shared_ptr<Stage> stage_;
+    std::unique_ptr<Compositor> compositor_;
+    std::unique_ptr<ui::UiLayer> ui_;
+    bool imguiRendererReady_ = false;
+    std::unique_ptr<SoundPlayer> sound_;
+    bool quit_ = false;
+    std::uint64_t lastFrameCounter_ = 0;
+    double fps_ = 0;
+    int cursor_ = -1;
+    std::array<SDL_Cursor*, 16> cursors_{};
+    std::uint64_t lastUiMs_ = 0;
+};
+
+}  // namespace tw
