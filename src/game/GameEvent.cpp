@@ -2,6 +2,24 @@
 
 namespace tw {
 
+namespace {
+
+// The runtime's numbering of phases; an event not yet dispatched reads as at target.
+int phaseNumber(Event::Phase phase) {
+    switch (phase) {
+        case Event::Phase::Capturing:
+            return 1;
+        case Event::Phase::Bubbling:
+            return 3;
+        case Event::Phase::AtTarget:
+        case Event::Phase::None:
+            return 2;
+    }
+    return 2;
+}
+
+}  // namespace
+
 const EventValue* EventParams::get(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
@@ -54,17 +72,17 @@ const std::array<std::string_view, 24>& GameEvent::types() {
 }
 
 GameEvent::GameEvent(std::string type, std::shared_ptr<EventParams> params)
-    : type_(std::move(type)),
+    : Event(std::move(type), false, true),
       params_(params ? std::move(params) : std::make_shared<EventParams>()) {}
 
 GameEvent GameEvent::clone() const {
-    return GameEvent(type_, params_);
+    return GameEvent(type(), params_);
 }
 
 std::string GameEvent::toString() const {
-    return "[GameEvent type=\"" + type_ + "\" bubbles=" + (bubbles() ? "true" : "false") +
+    return "[GameEvent type=\"" + type() + "\" bubbles=" + (bubbles() ? "true" : "false") +
            " cancelable=" + (cancelable() ? "true" : "false") +
-           " eventPhase=" + std::to_string(eventPhase_) + "]";
+           " eventPhase=" + std::to_string(phaseNumber(eventPhase())) + "]";
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // what the user did. A screen never creates another screen: it sends a GameEvent with a
 // type from the fixed vocabulary below and an optional payload, and the shell decides.
 //
+// Screens dispatch it like any display event; the shell listens for the types it handles.
 // The payload is a key/value object that is never absent (empty unless the sender gives
 // one) and is shared by reference between an event and its copies.
 #pragma once
@@ -16,6 +17,7 @@
 #include <variant>
 
 #include "platform/ByteBuffer.h"
+#include "platform/display/Event.h"
 
 namespace tw {
 
@@ -45,7 +47,7 @@ class EventParams {
     std::map<std::string, EventValue> values_;
 };
 
-class GameEvent {
+class GameEvent : public Event {
   public:
     static constexpr std::string_view GAME = "gameEvent_game";
     static constexpr std::string_view PLAY = "gameEvent_play";
@@ -75,22 +77,8 @@ class GameEvent {
     // Every type string, in the order above.
     static const std::array<std::string_view, 24>& types();
 
-    // Event phases as the runtime numbers them; an event not yet dispatched is at target.
-    static constexpr int CAPTURING_PHASE = 1;
-    static constexpr int AT_TARGET = 2;
-    static constexpr int BUBBLING_PHASE = 3;
-
-    // Without params the event gets a new empty object.
+    // Does not bubble and is cancelable. Without params the event gets a new empty object.
     explicit GameEvent(std::string type, std::shared_ptr<EventParams> params = nullptr);
-
-    const std::string& type() const { return type_; }
-    bool bubbles() const { return false; }
-    bool cancelable() const { return true; }
-    int eventPhase() const { return eventPhase_; }
-    void setEventPhase(int phase) { eventPhase_ = phase; }
-
-    void preventDefault() { defaultPrevented_ = true; }
-    bool isDefaultPrevented() const { return defaultPrevented_; }
 
     EventParams& params() const { return *params_; }
     const std::shared_ptr<EventParams>& sharedParams() const { return params_; }
@@ -101,10 +89,7 @@ class GameEvent {
     std::string toString() const;
 
   private:
-    std::string type_;
     std::shared_ptr<EventParams> params_;
-    int eventPhase_ = AT_TARGET;
-    bool defaultPrevented_ = false;
 };
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "game/StageInput.h"
 #include "platform/KeyCodes.h"
 
 namespace tw {
@@ -33,6 +34,7 @@ struct GameInput::State {
     std::function<void(int)> wheelChanged;
     std::function<void(InputStage&)> screenResize;
     InputStage* stage = nullptr;
+    std::unique_ptr<StageInput> ownedStage;
     std::optional<FrameSignal::Id> pointerSampler;
 };
 
@@ -72,12 +74,21 @@ void GameInput::init(InputStage* stage, bool keepFocus, bool trackPointer) {
     s.initialized = true;
 }
 
+void GameInput::init(Stage& stage, bool keepFocus, bool trackPointer) {
+    auto adapter = std::make_unique<StageInput>(stage);
+    InputStage* raw = adapter.get();
+    destroy();
+    state().ownedStage = std::move(adapter);
+    init(raw, keepFocus, trackPointer);
+}
+
 void GameInput::destroy() {
     State& s = state();
     if (!s.initialized) return;
     clearInput();
     if (s.stage) s.stage->detachInput();
     s.stage = nullptr;
+    s.ownedStage.reset();
     s.offScreen = nullptr;
     s.onScreen = nullptr;
     s.wheelChanged = nullptr;

@@ -20,6 +20,8 @@ namespace tw {
 
 // What GameInput needs from the stage it listens to. The display stage provides it; tests
 // use a fake.
+class Stage;
+
 class InputStage {
   public:
     virtual ~InputStage() = default;
@@ -51,6 +53,8 @@ class GameInput {
     // Starts from a clean state on the stage: destroys first, listens, takes the keyboard
     // focus, and with trackPointer samples the pointer position every frame.
     static void init(InputStage* stage, bool keepFocus = true, bool trackPointer = false);
+    // The same on the display stage, through a StageInput kept until destroy.
+    static void init(Stage& stage, bool keepFocus = true, bool trackPointer = false);
     static void destroy();
     static bool initialized();
     // Releases every key and the pointer button and arms every once-report.

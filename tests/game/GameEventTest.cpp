@@ -83,3 +83,22 @@ TEST(GameEventTest, DoesNotBubbleIsCancelableAndNamesItself) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(GameEventTest, ReachesAListenerThroughTheDispatcher) {
+    EventDispatcher screen;
+    std::optional<std::int32_t> level;
+    screen.addEventListener(std::string(GameEvent::PLAY), [&](Event& event) {
+        if (auto* game = event.as<GameEvent>()) level = game->params().getInt("level");
+    });
+    auto params = std::make_shared<EventParams>();
+    params->set("level", std::int32_t{12});
+    GameEvent event(std::string(GameEvent::PLAY), params);
+    EXPECT_TRUE(screen.dispatchEvent(event));
+    EXPECT_EQ(level, 12);
+}
+
+}  // namespace
+}  // namespace tw
