@@ -12,6 +12,7 @@
 
 #include "platform/ByteBuffer.h"
 #include "platform/Time.h"
+#include "platform/Timer.h"
 #include "platform/sound/SoundPlayer.h"
 #include "sound/SoundObject.h"
 
@@ -19,7 +20,7 @@ namespace tw {
 
 namespace {
 
-constexpr std::uint64_t UPDATE_INTERVAL_MS = 10;
+constexpr double UPDATE_INTERVAL_MS = 10;
 
 void writeLine(const std::string& line) {
     std::clog << line << '\n';
@@ -43,8 +44,7 @@ struct SoundEngine::State {
     double volume = 1;
     // Both exist only while some sound fades or waits.
     std::optional<std::vector<SoundObject*>> activeSounds;
-    std::optional<FrameSignal::Id> soundsTimer;
-    std::uint64_t lastUpdateMs = 0;
+    std::unique_ptr<Timer> soundsTimer;
     // The external library, and the folder a packed one was unpacked into (ours to remove).
     std::filesystem::path loader;
     std::filesystem::path unpackedFolder;
@@ -105,21 +105,18 @@ void SoundEngine::addActive(SoundObject* object) {
     State& s = state();
     if (!s.activeSounds) {
         s.activeSounds.emplace();
-        s.lastUpdateMs = getTimer();
-        s.soundsTimer = enterFrame().subscribe(&SoundEngine::onUpdateTimer);
+        s.soundsTimer = std::make_unique<Timer>(UPDATE_INTERVAL_MS);
+        s.soundsTimer->setOnTimer([](Timer&) { onUpdateTimer(); });
+        s.soundsTimer->start();
     }
     s.activeSounds->push_back(object);
 }
 
-// The 10 ms update timer runs on the display's frames: it fires at most once a frame, when
-// 10 ms or more have passed, and each update reads the time that really passed.
+// The update timer fires at most once a displayed frame; each update reads the time that
+// really passed, so a slow frame makes a longer step rather than a slower fade.
 void SoundEngine::onUpdateTimer() {
     State& s = state();
     if (!s.activeSounds) return;
-    const std::uint64_t now = getTimer();
-    if (now < s.lastUpdateMs) s.lastUpdateMs = now;
-    if (now - s.lastUpdateMs < UPDATE_INTERVAL_MS) return;
-    s.lastUpdateMs = now;
     // An object listed twice is updated twice; the second finds no time passed.
     auto& list = *s.activeSounds;
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->update();
@@ -129,7 +126,6 @@ void SoundEngine::onUpdateTimer() {
 
 void SoundEngine::dropActiveList() {
     State& s = state();
-    if (s.soundsTimer) enterFrame().unsubscribe(*s.soundsTimer);
     s.soundsTimer.reset();
     s.activeSounds.reset();
 }
@@ -245,7 +241,7 @@ std::size_t SoundEngine::activeCount() {
 }
 
 bool SoundEngine::updateTimerRunning() {
-    return state().soundsTimer.has_value();
+    return state().soundsTimer != nullptr;
 }
 
 void SoundEngine::destroy() {
