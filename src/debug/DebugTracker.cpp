@@ -1,0 +1,252 @@
+#include "debug/DebugTracker.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/display/Stage.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int PLOT_X = DebugTracker::CHART_WIDTH - 2;
+
+// Resident memory of this process, from the kernel's view of it; 0 where that is unknown.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double totalPages = 0, residentPages = 0;
+    if (!(statm >> totalPages >> residentPages)) return 0;
+    return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// ---- TrackableValues ----
+
+TrackableValues& TrackableValues::add(const std::string& property,
+                                      std::function<ConsoleValue()> getter) {
+    getters_[property] = std::move(getter);
+    return *this;
+}
+
+std::optional<ConsoleValue> TrackableValues::trackedValue(const std::string& property) const {
+    auto found = getters_.find(property);
+    if (found == getters_.end()) return std::nullopt;
+    return found->second ? found->second() : ConsoleValue{};
+}
+
+// ---- the panel ----
+
+// The tracker on the stage: a black square while minimised, the texts and charts while
+// maximised. Drawn from the tracker's entries each frame.
+class TrackerPanel {
+  public:
+    TrackerPanel(DebugTracker& tracker, Stage& stage) : tracker_(tracker), stage_(stage) {}
+    void update() {}
+
+  private:
+    [[maybe_unused]] DebugTracker& tracker_;
+    [[maybe_unused]] Stage& stage_;
+};
+
+// ---- DebugTracker ----
+
+DebugTracker::DebugTracker() = default;
+
+DebugTracker::DebugTracker(Stage* stage, bool developerMode)
+    : stage_(stage), developerMode_(developerMode) {
+    if (!stage_) return;
+    lastFpsMs_ = lastChartMs_ = getTimer();
+    frameId_ = enterFrame().subscribe([this] { update(); });
+    if (developerMode_) showPanel();
+}
+
+DebugTracker::~DebugTracker() {
+    panel_.reset();
+    if (frameId_) enterFrame().unsubscribe(frameId_);
+}
+
+void DebugTracker::showPanel() {
+    if (!ownTracked_) {
+        ownTracked_ = true;
+        self_ = std::make_shared<TrackableValues>("[object DebugTracker]");
+        self_->add("fps", [this] { return ConsoleValue(fps()); });
+        self_->add("mem", [this] { return ConsoleValue(mem()); });
+        track(self_, "fps", {.chart = true});
+        track(self_, "mem", {.chart = true, .decimals = 2});
+    }
+    if (!panel_) panel_ = std::make_unique<TrackerPanel>(*this, *stage_);
+    changed_ = true;
+}
+
+void DebugTracker::setDeveloperMode(bool on) {
+    if (developerMode_ == on) return;
+    developerMode_ = on;
+    if (!stage_) return;
+    if (on) {
+        showPanel();
+    } else {
+        panel_.reset();
+    }
+}
+
+bool DebugTracker::track(const std::shared_ptr<const Trackable>& object,
+                         const std::string& property, TrackOptions options) {
+    if (!stage_ || !object) return false;
+    std::optional<ConsoleValue> value = object->trackedValue(property);
+    if (!value) {
+        throw std::invalid_argument("Property '" + property + "' does not exist on object " +
+                                    object->trackableName() + ".");
+    }
+    if (entry(object.get(), property)) return false;
+
+    bool numeric = std::holds_alternative<double>(*value);
+    Property added;
+    added.owner = object;
+    added.ownerKey = object.get();
+    added.name = property;
+    added.color = options.color.value_or(COLORS[entries_.size() % std::size(COLORS)]) & 0xFFFFFF;
+    added.min = options.min;
+    added.max = options.max;
+    added.chart = numeric && options.chart;
+    added.decimals = numeric ? std::max(0, options.decimals) : 0;
+    added.text = property + " " + formatValue(value, added.decimals);
+    if (added.chart) added.pixels.assign(CHART_WIDTH * CHART_HEIGHT, CHART_BACKGROUND);
+    entries_.push_back(std::move(added));
+    changed_ = true;
+    return true;
+}
+
+void DebugTracker::stopTracking(const Trackable* object, const std::string& property) {
+    auto before = entries_.size();
+    std::erase_if(entries_,
+                  [&](const Property& p) { return p.ownerKey == object && p.name == property; });
+    if (entries_.size() != before) changed_ = true;
+}
+
+void DebugTracker::stopAllTracking() {
+    const Trackable* own = self_.get();
+    std::erase_if(entries_, [&](const Property& p) { return own == nullptr || p.ownerKey != own; });
+    changed_ = true;
+}
+
+const DebugTracker::Property* DebugTracker::entry(const Trackable* object,
+                                                  const std::string& property) const {
+    for (const Property& p : entries_)
+        if (p.ownerKey == object && p.name == property) return &p;
+    return nullptr;
+}
+
+void DebugTracker::minimize() {
+    if (!stage_) return;
+    maximized_ = false;
+    changed_ = true;
+}
+
+void DebugTracker::maximize() {
+    if (!stage_) return;
+    maximized_ = true;
+    changed_ = true;
+}
+
+void DebugTracker::toggle() {
+    maximized_ ? minimize() : maximize();
+}
+
+double DebugTracker::mem() const {
+    double bytes = memoryProbe_ ? memoryProbe_() : residentBytes();
+    return bytes / 1048576.0;
+}
+
+std::string DebugTracker::formatValue(const std::optional<ConsoleValue>& value, int decimals) {
+    if (!value) return "null";
+    if (const auto* number = std::get_if<double>(&*value)) {
+        if (!std::isfinite(*number)) return consoleValueText(*value);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 20), *number);
+        return text;
+    }
+    return consoleValueText(*value);
+}
+
+void DebugTracker::update() {
+    if (!stage_) return;
+    std::uint64_t now = getTimer();
+
+    ++frames_;
+    if (now - lastFpsMs_ >= 1000) {
+        fps_ = frames_;
+        frames_ = 0;
+        lastFpsMs_ = now;
+    }
+
+    // Entries whose object has gone.
+    auto before = entries_.size();
+    std::erase_if(entries_, [](const Property& p) { return p.owner.expired(); });
+    if (entries_.size() != before) changed_ = true;
+
+    if (maximized_) {
+        for (Property& p : entries_) {
+            auto owner = p.owner.lock();
+            p.text = p.name + " " + formatValue(owner->trackedValue(p.name), p.decimals);
+        }
+    }
+
+    if (now - lastChartMs_ >= updateInterval_ || changed_) {
+        for (Property& p : entries_) {
+            if (!p.chart) continue;
+            auto owner = p.owner.lock();
+            std::optional<ConsoleValue> value = owner->trackedValue(p.name);
+            if (value && std::holds_alternative<double>(*value))
+                updateChart(p, std::get<double>(*value));
+        }
+        lastChartMs_ = now;
+        changed_ = false;
+    }
+
+    if (panel_) panel_->update();
+}
+
+void DebugTracker::updateChart(Property& p, double value) {
+    p.samples.push_front(value);
+    if (p.samples.size() > MAX_SAMPLES) p.samples.pop_back();
+    bool widened = false;
+    if (value < p.min) {
+        p.min = value;
+        widened = true;
+    }
+    if (value > p.max) {
+        p.max = value;
+        widened = true;
+    }
+    if (!widened) {
+        for (int y = 0; y < CHART_HEIGHT; ++y) {
+            std::uint32_t* row = &p.pixels[y * CHART_WIDTH];
+            std::copy(row + 1, row + CHART_WIDTH, row);
+            row[CHART_WIDTH - 1] = CHART_BACKGROUND;
+        }
+        plot(p, PLOT_X, value);
+        return;
+    }
+    std::fill(p.pixels.begin(), p.pixels.end(), CHART_BACKGROUND);
+    for (std::size_t i = 0; i < p.samples.size(); ++i) {
+        int x = PLOT_X - static_cast<int>(i);
+        if (x < 0) break;
+        plot(p, x, p.samples[i]);
+    }
+}
+
+void DebugTracker::plot(Property& p, int x, double value) {
+    double y = std::fabs(1 - (value - p.min) / (p.max - p.min)) * (CHART_HEIGHT - 1);
+    // A flat range gives no position; it is drawn on the top row.
+    int row = std::isfinite(y) ? static_cast<int>(y) : 0;
+    row = std::clamp(row, 0, CHART_HEIGHT - 1);
+    p.pixels[row * CHART_WIDTH + x] = 0xFF000000 | p.color;
+}
+
+}  // namespace tw
