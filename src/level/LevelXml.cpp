@@ -40,6 +40,15 @@ void checkDepth(int depth) {
     }
 }
 
+// XML cannot carry a NUL character; refusing it keeps a converted level from silently
+// losing the rest of the text.
+const char* xmlText(const std::string& text, const std::string& key) {
+    if (text.find('\0') != std::string::npos) {
+        throw LevelFormatError("'" + key + "': text holds a NUL character, which XML cannot hold");
+    }
+    return text.c_str();
+}
+
 void setNumber(pugi::xml_node node, double value) {
     node.text().set(numberToText(value).c_str());
 }
@@ -81,7 +90,7 @@ void writeValue(const Bundle& bundle, const std::string& key, int type, pugi::xm
         case DataType::UTF_STRING:
             // Absent text is written as the empty element, which reads back as empty text.
             if (const auto text = bundle.getUtfString(key); text && !text->empty()) {
-                element.text().set(text->c_str());
+                element.text().set(xmlText(*text, key));
             }
             break;
         case DataType::BOOL_ARRAY:
@@ -114,7 +123,7 @@ void writeValue(const Bundle& bundle, const std::string& key, int type, pugi::xm
             if (const auto list = bundle.getUtfStringArray(key)) {
                 for (const auto& s : *list) {
                     auto child = element.append_child("utfString");
-                    if (!s.empty()) child.text().set(s.c_str());
+                    if (!s.empty()) child.text().set(xmlText(s, key));
                 }
             }
             break;
@@ -291,7 +300,7 @@ void writeBundle(const Bundle& bundle, pugi::xml_node element, int depth) {
         const int type = bundle.getType(key);
         pugi::xml_node child = createTypeNode(element, type);
         if (!child) continue;
-        child.append_attribute("name").set_value(key.c_str());
+        child.append_attribute("name").set_value(xmlText(key, key));
         writeValue(bundle, key, type, child, depth);
     }
 }

@@ -186,6 +186,17 @@ TEST(LevelXml, MalformedDocumentsAreRefusedWithAReason) {
     }
 }
 
+TEST(LevelXml, RefusesTextsXmlCannotHold) {
+    const std::string withNul("a\0b", 3);
+    auto text = std::make_shared<Bundle>();
+    text->putUtfString("t", withNul);
+    auto list = std::make_shared<Bundle>();
+    list->putUtfStringArray("l", std::make_shared<StringList>(StringList{withNul}));
+    auto key = std::make_shared<Bundle>();
+    key->putInt(withNul, 1);
+    for (const auto& b : {text, list, key}) EXPECT_THROW(documentOf({b}), LevelFormatError);
+}
+
 TEST(LevelXml, RefusesNestingBeyondTheLimit) {
     std::string deep;
     for (int i = 0; i < 1000; ++i) deep += "<bundle name=\"n\">";
