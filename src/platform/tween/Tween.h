@@ -21,15 +21,16 @@ enum class Ease { Linear, QuadIn, QuadOut, QuadInOut };
 double applyEase(Ease ease, double t);
 
 struct TweenProps {
-    std::optional<double> x, y, scaleX, scaleY, alpha;
-    std::optional<double> glowAlpha, glowStrength, glowBlurX, glowBlurY;
+    // Default member initialisers keep designated initialisers ({.x = 3}) warning-free.
+    std::optional<double> x{}, y{}, scaleX{}, scaleY{}, alpha{};
+    std::optional<double> glowAlpha{}, glowStrength{}, glowBlurX{}, glowBlurY{};
 };
 
 struct TweenOptions {
     Ease ease = Ease::Linear;
     double delayMs = 0;
     // Runs once, after the final values are set and the tween is gone.
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
 };
 
 class Tween {
