@@ -24,6 +24,7 @@ void IGrid2DPiece::addToGrid(Grid2D& layer) {
         layer.occupyPiece(this, p.column, p.row);
     }
     layer_ = &layer;
+    layer.notePiece(this);
 }
 
 void IGrid2DPiece::removeFromGrid(Grid2D& layer) {
@@ -33,6 +34,7 @@ void IGrid2DPiece::removeFromGrid(Grid2D& layer) {
         layer.emptyPiece(p.column, p.row);
     }
     layer_ = nullptr;
+    layer.forgetPiece(this);
 }
 
 bool IGrid2DPiece::containsColRow(std::uint32_t c, std::uint32_t r) const {
@@ -68,9 +70,7 @@ Grid2D::Grid2D(std::uint32_t columns, std::uint32_t rows, std::uint32_t fillValu
       pieces_(static_cast<std::size_t>(columns) * rows, nullptr) {}
 
 Grid2D::~Grid2D() {
-    for (IGrid2DPiece* piece : pieces_) {
-        if (piece) piece->detachFrom(*this);
-    }
+    for (IGrid2DPiece* piece : members_) piece->detachFrom(*this);
 }
 
 void Grid2D::fill(std::uint32_t value) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 namespace tw {
@@ -111,6 +112,11 @@ class Grid2D {
     IGrid2DPiece* getPieceAt(std::uint32_t column, std::uint32_t row) const;
     bool contains(const IGrid2DPiece& piece) const { return piece.isOnGrid(this); }
 
+    // Bookkeeping of the pieces that consider themselves on this layer (also those whose
+    // cells a later piece took over), so that none outlives the layer holding a reference.
+    void notePiece(IGrid2DPiece* piece) { members_.insert(piece); }
+    void forgetPiece(IGrid2DPiece* piece) { members_.erase(piece); }
+
   private:
     std::size_t index(std::uint32_t column, std::uint32_t row) const {
         return static_cast<std::size_t>(row) * columns_ + column;
@@ -120,6 +126,7 @@ class Grid2D {
     std::uint32_t rows_;
     std::vector<std::uint32_t> values_;  // row-major
     std::vector<IGrid2DPiece*> pieces_;  // row-major
+    std::unordered_set<IGrid2DPiece*> members_;
 };
 
 }  // namespace tw
