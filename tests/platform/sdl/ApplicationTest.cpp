@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
+
 #include "platform/KeyCodes.h"
 #include "platform/Time.h"
 #include "platform/display/Stage.h"
@@ -150,6 +153,23 @@ TEST_F(ApplicationTest, WindowFocusActivatesAndDeactivatesTheStage) {
     EXPECT_TRUE(app_->stage().isActive());
     EXPECT_EQ(deactivations, 1);
     EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ApplicationTest, RunIsPacedAtSixtyFramesASecond) {
+    int frames = 0;
+    auto id = enterFrame().subscribe([&] {
+        if (++frames == 45) app_->requestQuit();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    app_->run();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    enterFrame().unsubscribe(id);
+    EXPECT_EQ(frames, 45);
+    // 45 frames at 60 a second take 0.75 s; the dummy driver has no vsync to do it.
+    EXPECT_GT(seconds, 0.70);
+    EXPECT_LT(seconds, 2.0);
+    std::cout << "45 frames in " << seconds << " s\n";
 }
 
 TEST(ApplicationLifetimeTest, SecondWindowAfterTheFirstHasClosed) {
