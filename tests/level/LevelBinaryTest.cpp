@@ -166,6 +166,27 @@ TEST(LevelBinary, BadDataIsAnErrorWithAReason) {
     }
 }
 
+TEST(LevelBinary, MutatedDataReadsOrFailsCleanly) {
+    const Bytes good = written({test::everyTypeBundle(), test::wallBundle()});
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525 + 1013904223; };
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes data = good;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < flips; ++i) {
+            data[next() % data.size()] = static_cast<std::uint8_t>(next() >> 24);
+        }
+        if (round % 3 == 0) data.resize(next() % data.size());
+        try {
+            readBytes(data);
+        } catch (const LevelFormatError&) {
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 TEST(LevelBinary, RefusesToWriteWhatCannotBeReadBack) {
     const auto withList = [](std::size_t n) {
         auto b = std::make_shared<Bundle>();

@@ -186,6 +186,27 @@ TEST(LevelXml, MalformedDocumentsAreRefusedWithAReason) {
     }
 }
 
+TEST(LevelXml, MutatedDocumentsReadOrFailCleanly) {
+    const std::string good = LevelXml::toText(documentOf({test::everyTypeBundle()}));
+    const std::string alphabet = "<>/=\"&; abz019+-.eEx\n";
+    std::uint32_t seed = 99;
+    const auto next = [&seed] { return seed = seed * 1664525 + 1013904223; };
+    int read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = good;
+        for (int i = 0; i < 3; ++i) text[next() % text.size()] = alphabet[next() % alphabet.size()];
+        pugi::xml_document doc;
+        if (!LevelXml::parse(text, doc)) continue;
+        try {
+            LevelXml::read(doc);
+            ++read;
+        } catch (const LevelFormatError&) {
+        }
+    }
+    // Enough mutated documents must get past the parser for the reader to be exercised.
+    EXPECT_GT(read, 100);
+}
+
 TEST(LevelXml, RefusesTextsXmlCannotHold) {
     const std::string withNul("a\0b", 3);
     auto text = std::make_shared<Bundle>();
