@@ -6,6 +6,7 @@
 #include "platform/Time.h"
 #include "platform/store/TemporaryStoreFolder.h"
 #include "platform/system/Clipboard.h"
+#include "platform/system/DeviceLanguage.h"
 #include "platform/system/Random.h"
 #include "platform/system/TextLoader.h"
 
@@ -98,6 +99,27 @@ TEST_F(TextLoaderTest, LaterLoadsCompleteOnTheNextFrame) {
     EXPECT_EQ(text, "help\nclear true\n");
     enterFrame().dispatch();
     EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(DeviceLanguageTest, LocaleNamesBecomeLanguageCodes) {
+    struct Case {
+        const char* locale;
+        const char* code;
+    };
+    for (auto [locale, code] :
+         {Case{"en_US.UTF-8", "en"}, Case{"de-DE", "de"}, Case{"zh_CN.UTF-8", "zh-CN"},
+          Case{"zh_TW", "zh-TW"}, Case{"zh-Hant", "zh-TW"}, Case{"zh_HK", "zh-TW"},
+          Case{"zh", "zh-CN"}, Case{"C", "en"}, Case{"POSIX", "en"}, Case{"", "en"},
+          Case{"pt_BR", "pt"}}) {
+        EXPECT_EQ(languageCodeOf(locale), code) << locale;
+    }
+    EXPECT_FALSE(deviceLanguage().empty());
 }
 
 }  // namespace
