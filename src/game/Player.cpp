@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "game/DebugOutput.h"
+#include "debug/Debug.h"
 #include "game/SaveUtil.h"
 #include "platform/store/LocalStore.h"
 
@@ -231,9 +231,9 @@ bool Player::load() {
     store->set(SAVE_KEY, save());
     std::string problems;
     for (const std::string& problem : report.problems) problems += "\n\t" + problem;
-    writeDebugOutput(
-        "[Player] -> WARNING: the saved progress was damaged and has been mended; "
-        "the original is kept under the key \"" +
+    Debug::warn(
+        "The saved progress was damaged and has been mended; the original is kept "
+        "under the key \"" +
         keptAs + "\"." + problems);
     SaveUtil::save();
     return true;
