@@ -14,14 +14,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from common import Library  # noqa: E402
 import tiles  # noqa: E402
+import validate  # noqa: E402
 
-MODULES = [tiles]
-for extra in ("characters", "monsters", "effects", "hud", "dialogs", "screens"):
-    try:
-        MODULES.append(__import__(extra))
-    except ModuleNotFoundError as e:
-        if e.name != extra:
-            raise
+import characters  # noqa: E402
+import monsters  # noqa: E402
+import effects  # noqa: E402
+import hud  # noqa: E402
+import dialogs  # noqa: E402
+import screens  # noqa: E402
+
+MODULES = [tiles, characters, monsters, effects, hud, dialogs, screens]
 
 
 def preview(docs, folder, cell=100, cols=10):
@@ -55,6 +57,11 @@ def main():
     docs = []
     for m in MODULES:
         docs += m.build(lib)
+    errors = validate.check(lib, docs)
+    for e in errors:
+        print("error:", e, file=sys.stderr)
+    if errors:
+        sys.exit(1)
     os.makedirs(args.out, exist_ok=True)
     for d in docs:
         d.write(args.out)

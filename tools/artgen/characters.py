@@ -370,7 +370,7 @@ FRAME_DIRS = ["down", "right", "up", "left"]
 
 
 def build(lib):
-    d = Doc("characters.svg", (-40, -60, 140, 130))
+    docs = []
     fx = Doc("mark.svg", (-20, -20, 40, 40))
     refs = []
     for i, fr in enumerate(mark_frames()):
@@ -378,6 +378,8 @@ def build(lib):
     lib.add("MarkGraphic", {"type": "clip", "loop": False, "playing": False, "fps": 20,
                             "frames": [{"art": r} for r in refs]})
     for who in CHARACTERS:
+        d = Doc(f"{who}.svg", (-40, -60, 140, 130))
+        docs.append(d)
         frames_ = []
 
         def anim(prefix, pics, fps, loop=True):
@@ -398,12 +400,12 @@ def build(lib):
             pics = [draw(who, di, "walk", p / 4) for p in range(4)]
             frames_.append({"label": "walk_" + di, "art": None, "children": [anim("walk_" + di, pics, 10)]})
         frames_.append({"label": "arrive", "art": None,
-                        "children": [anim("arrive", [teleport(who, t / 23, True) for t in range(24)], 12, False)]})
+                        "children": [anim("arrive", [teleport(who, t / 15, True) for t in range(16)], 8, False)]})
         frames_.append({"label": "leave", "art": None,
-                        "children": [anim("leave", [teleport(who, t / 23, False) for t in range(24)], 12, False)]})
+                        "children": [anim("leave", [teleport(who, t / 15, False) for t in range(16)], 8, False)]})
         for di in FRAME_DIRS:
             pics = [draw(who, di, "push", p / 4) for p in range(4)]
             frames_.append({"label": "push_" + di, "art": None, "children": [anim("push_" + di, pics, 8)]})
         lib.add(CLASS[who], {"type": "clip", "playing": False, "frames": frames_,
                              "children": [{"name": "mark_mc", "class": "MarkGraphic", "x": 22, "y": -4}]})
-    return [d, fx]
+    return docs + [fx]

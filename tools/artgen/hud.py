@@ -34,7 +34,7 @@ def button_art(x, y, w, h, label, colour, state, size=None, icon=""):
     b += rect(x, y + dy, w, h, col, INK, 1.6, rx=h * 0.3)
     b += rect(x + 3, y + dy + 2, w - 6, h * 0.42, WHITE, None, rx=h * 0.2, extra='opacity="0.22"')
     if icon:
-        b += g(icon, f"translate(0 {dy})")
+        b += g(icon, f"translate({f(x)} {f(y + dy)})")
     if label:
         b += text(x + w / 2, y + dy + h / 2 + size * 0.36, label, size, WHITE, stroke=darker(colour, 0.45), sw=2.2)
     return b
@@ -197,13 +197,13 @@ def build(lib):
     add_button(lib, d, "PauseResetButton", "pause_reset", -110, 0, 220, 40, "RESTART", BTN_ORANGE, 18)
     add_button(lib, d, "PauseSettingsButton", "pause_settings", -110, 0, 220, 40, "SETTINGS", BTN, 18)
     add_button(lib, d, "PauseQuitButton", "pause_quit", -110, 0, 220, 40, "QUIT", BTN_GREY, 18)
-    pause_art = d.add("pause_panel", panel(-150, -160, 300, 320) + text(0, -116, "PAUSED", 28, WHITE, stroke=INK, sw=3))
+    pause_art = d.add("pause_panel", panel(-150, -150, 300, 290) + text(0, -106, "PAUSED", 28, WHITE, stroke=INK, sw=3))
     lib_children.append({"name": "pause_mc", "x": 450, "y": 275, "type": "clip", "playing": False, "frames": [{"art": pause_art}],
                          "children": [
-                             {"name": "resume_btn", "class": "PauseResumeButton", "x": 0, "y": -92},
-                             {"name": "reset_btn", "class": "PauseResetButton", "x": 0, "y": -40},
-                             {"name": "settings_btn", "class": "PauseSettingsButton", "x": 0, "y": 12},
-                             {"name": "quit_btn", "class": "PauseQuitButton", "x": 0, "y": 64}]})
+                             {"name": "resume_btn", "class": "PauseResumeButton", "x": 0, "y": -82},
+                             {"name": "reset_btn", "class": "PauseResetButton", "x": 0, "y": -32},
+                             {"name": "settings_btn", "class": "PauseSettingsButton", "x": 0, "y": 18},
+                             {"name": "quit_btn", "class": "PauseQuitButton", "x": 0, "y": 68}]})
     add_button(lib, d, "PanelContinueButton", "panel_continue", -90, 0, 180, 40, "CONTINUE", BTN_GREEN, 18)
     mframes = [{"label": m, "art": info_panel(d, "monster_panel", m, MONSTER_INFO[m], True)} for m in MONSTERS]
     lib_children.append({"name": "monster_mc", "x": 450, "y": 275, "type": "clip", "playing": False, "frames": mframes,
