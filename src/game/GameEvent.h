@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,14 @@ using EventValue =
 
 class EventParams {
   public:
+    EventParams() = default;
+    EventParams(std::initializer_list<std::pair<const std::string, EventValue>> values)
+        : values_(values) {}
+    static std::shared_ptr<EventParams> make(
+        std::initializer_list<std::pair<const std::string, EventValue>> values) {
+        return std::make_shared<EventParams>(values);
+    }
+
     void set(const std::string& key, EventValue value) { values_[key] = std::move(value); }
     bool has(const std::string& key) const { return values_.contains(key); }
     bool erase(const std::string& key) { return values_.erase(key) > 0; }

@@ -62,6 +62,15 @@ TEST(GameEventTest, TypedReadsFindOnlyTheirOwnType) {
     EXPECT_EQ(event.params().getBytes("levelBytes")->length(), 2u);
 }
 
+TEST(GameEventTest, ParamsFromAList) {
+    GameEvent event(std::string(GameEvent::COMPLETE),
+                    EventParams::make({{"leave", true}, {"level", 4}, {"name", "x"}}));
+    EXPECT_EQ(event.params().getBool("leave"), true);
+    EXPECT_EQ(event.params().getInt("level"), 4);
+    EXPECT_EQ(event.params().getString("name"), "x");
+    EXPECT_EQ(event.params().size(), 3u);
+}
+
 TEST(GameEventTest, CloneSharesParamsBothWays) {
     GameEvent event(std::string(GameEvent::PLAY));
     GameEvent copy = event.clone();
