@@ -44,6 +44,20 @@ def pickup(t):
     return b
 
 
+def key_pickup(t):
+    """The key floats up, spinning, in a golden ring."""
+    import tiles
+    e = ease_out(t)
+    b = circle(15, 15, 5 + e * 14, "none", GOLD, 2.6 * (1 - t) + 0.3, extra=f'opacity="{f(1 - t)}"')
+    sx = math.cos(t * math.pi * 3)
+    b += g(g(tiles.key(), f"translate(15 15) scale({f(sx)} 1) translate(-15 -15)"), f"translate(0 {f(-e * 16)})", opacity=1 - t * t)
+    for i in range(5):
+        a = math.radians(i * 72 - 90 + t * 60)
+        d = 6 + e * 16
+        b += poly(star(15 + d * math.cos(a), 15 + d * math.sin(a), 2.8 * (1 - t) + 0.3, 1, 4), WHITE, None, extra=f'opacity="{f(1 - t)}"')
+    return b
+
+
 def sound_wave(t):
     """Rings reaching three cells out in every direction."""
     b = ""
@@ -99,6 +113,7 @@ def wall_rubble(t):
 EFFECTS = [
     ("PushBlockDeathEffect", "fx_push_block", push_block_death, 12),
     ("CollectiblePickupEffect", "fx_pickup", pickup, 12),
+    ("KeyPickupEffect", "fx_key_pickup", key_pickup, 14),
     ("SoundWaveEffect", "fx_sound_wave", sound_wave, 18),
     ("CharacterDeathEffect", "fx_character_death", lambda t: poof(t, "#f3f0ff", "#8a7fb8", HAZARD_Y), 16),
     ("MonsterDeathEffect", "fx_monster_death", lambda t: poof(t, "#c9a8ff", "#5a3a99", WHITE), 14),

@@ -10,7 +10,7 @@ CLIPS = {
     "KeyGraphic": 1, "CollectibleGraphic": 12, "PushBlockGraphic": 3, "MonsterWallGraphic": 3,
     "DogGraphic": 18, "BigGraphic": 18, "GirlGraphic": 18, "HeavyGraphic": 18, "NerdGraphic": 18,
     "PatrolMonsterGraphic": 5, "GenieMonsterGraphic": 6, "GhostMonsterGraphic": 6, "BullMonsterGraphic": 13,
-    "PushBlockDeathEffect": 2, "CollectiblePickupEffect": 2, "SoundWaveEffect": 2, "CharacterDeathEffect": 2,
+    "PushBlockDeathEffect": 2, "CollectiblePickupEffect": 2, "KeyPickupEffect": 2, "SoundWaveEffect": 2, "CharacterDeathEffect": 2,
     "MonsterDeathEffect": 2, "MonsterWallDeathEffect": 2,
     "HudGraphic": 1, "KeyMode": 1, "SettingsDB": 1, "LevelWinDB": 1, "LevelLoseDB": 1, "YesNoDB": 1, "BlackGraphic": 1,
     "MainMenuScreen": 1, "LevelSelectScreen": 1, "Story1Screen": 2, "Story2Screen": 2, "EndScreen": 1,
