@@ -305,7 +305,7 @@ bool BigKid::performAction() {
     if (!canMoveTo(land.column, land.row)) return false;
     // The landing cell is not tested again when the jump comes down.
     ModelRef self = handle();
-    callLater(static_cast<std::uint64_t>(std::max(jumpDelay, 0)), [self, land] {
+    callLater(static_cast<std::uint64_t>(std::max(jumpDelay, 0)), this, "land", [self, land] {
         auto kid = std::dynamic_pointer_cast<BigKid>(self.lock());
         if (!kid || kid->isDestroyed() || kid->isDead() || !kid->kernel()) return;
         kid->setToGridPos(land.column, land.row);

@@ -33,7 +33,7 @@ void Hole::handleCharacterMove(const InputData&) {
     // The tile is remembered, not the cell: a mover that steps on within 150 ms still falls.
     ModelRef hole = handle();
     ModelRef target = victim->handle();
-    callLater(HAZARD_DELAY_MS, [hole, target] {
+    callLater(HAZARD_DELAY_MS, this, "swallow", [hole, target] {
         auto h = std::dynamic_pointer_cast<Hole>(hole.lock());
         auto t = target.lock();
         if (!h || h->isDestroyed() || !h->kernel()) return;

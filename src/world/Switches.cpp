@@ -95,7 +95,13 @@ void Triggerable::turnOff() {
 void Triggerable::handleTrigger(const InputData&) {
     if (!targetname() || targetname()->empty() || !kernel()) return;
     if (!isAnd) {
+        // A toggle that switches one of its own switches (an alarm setting off a sound
+        // trigger of its name) would hear that change inside its own toggle and flip back
+        // and forth without end; the change it caused itself is not counted again.
+        if (toggling_) return;
+        toggling_ = true;
         trigger();
+        toggling_ = false;
         return;
     }
     int switches = 0;
@@ -222,7 +228,7 @@ void Door::turnOff() {
     // has moved on since.
     ModelRef door = handle();
     ModelRef target = victim->handle();
-    callLater(HAZARD_DELAY_MS, [door, target] {
+    callLater(HAZARD_DELAY_MS, this, "crush", [door, target] {
         auto d = std::dynamic_pointer_cast<Door>(door.lock());
         auto t = target.lock();
         if (!d || d->isDestroyed() || d->isOn()) return;
@@ -269,7 +275,7 @@ void FloorSpikes::spikeWhatStandsHere() {
     if (!victim || dynamic_cast<GhostMonster*>(victim)) return;
     ModelRef spikes = handle();
     ModelRef target = victim->handle();
-    callLater(HAZARD_DELAY_MS, [spikes, target] {
+    callLater(HAZARD_DELAY_MS, this, "spike", [spikes, target] {
         auto s = std::dynamic_pointer_cast<FloorSpikes>(spikes.lock());
         auto t = target.lock();
         if (!s || s->isDestroyed() || !s->isOn()) return;

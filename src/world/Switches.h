@@ -45,6 +45,9 @@ class Triggerable : public Tile {
 
   protected:
     bool isOn_ = false;
+
+  private:
+    bool toggling_ = false;
 };
 
 class PressurePlate : public Trigger {

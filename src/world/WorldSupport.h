@@ -11,9 +11,10 @@ namespace tw {
 
 class Kernel;
 
-// Runs fn once, delay milliseconds from now on the display clock (Caller). Callers capture
-// model handles, not pointers, and check them when the call runs.
-void callLater(std::uint64_t delayMs, std::function<void()> fn);
+// Runs fn once, delayMs from now on the display clock (Caller), under the key (owner, name).
+// Callers capture model handles, not pointers, and check them when the call runs.
+void callLater(std::uint64_t delayMs, const void* owner, const char* name,
+               std::function<void()> fn);
 
 // The kernel's list of key targetnames picked up in this play; null when the kernel keeps
 // none (it is not a game kernel).

@@ -130,6 +130,21 @@ TEST_F(SwitchesTest, SoundAlarmStunsMonstersAndSetsOffTriggersInRange) {
     EXPECT_FALSE(trigger->isOn());
 }
 
+// An alarm in toggle logic that sets off a sound trigger of its own name hears that change
+// while it toggles; counting it again would flip the alarm forever.
+TEST_F(SwitchesTest, ToggleAlarmSettingOffItsOwnTriggerSettles) {
+    auto* plate = place<PressurePlate>("pressurePlate", 1, 1, std::string("T"));
+    auto* alarm = place<SoundAlarm>("soundAlarm", 5, 5, std::string("T"),
+                                    [](SoundAlarm& a) { a.isAnd = false; });
+    auto* trigger = place<SoundTrigger>("soundTrigger", 6, 5, std::string("T"));
+    plate->turnOn();
+    EXPECT_TRUE(alarm->isOn());
+    EXPECT_TRUE(trigger->isOn());
+    plate->turnOff();
+    EXPECT_FALSE(alarm->isOn());
+    EXPECT_FALSE(trigger->isOn());
+}
+
 class LockedDoorTest : public WorldFixture {
   protected:
     void SetUp() override {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Caller.h"
 #include "engine/Kernel.h"
 #include "platform/Embedded.h"
 #include "platform/Time.h"
@@ -39,6 +40,7 @@ class WorldFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         setProcessClock(&clock);
+        Caller::reset();
         WorldSound::setListener(
             [this](const std::string& name, double volume) { sounds.emplace_back(name, volume); });
         kernel = std::make_unique<GameKernel>(10);
@@ -55,6 +57,7 @@ class WorldFixture : public ::testing::Test {
         clock.advance(1000);
         enterFrame().dispatch();
         WorldSound::setListener({});
+        Caller::reset();
         setProcessClock(nullptr);
     }
 
