@@ -5,6 +5,7 @@
 
 #include "debug/ConsolePanel.h"
 #include "debug/ConsoleTokenizer.h"
+#include "debug/Debug.h"
 #include "platform/KeyCodes.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/TextLoader.h"
@@ -252,7 +253,7 @@ DebugConsole::Layout DebugConsole::layout() const {
 }
 
 void DebugConsole::refresh() {
-    if (panel_ && open_) panel_->update();
+    if (panel_) panel_->update();
 }
 
 // ---- messages and history ----
@@ -268,6 +269,7 @@ void DebugConsole::trimMessages() {
 void DebugConsole::outputMessage(const std::string& text, std::optional<std::uint32_t> color) {
     if (!stage_) return;
     messages_.push_back({text, color.value_or(defaultTextColor_)});
+    ++totalMessages_;
     trimMessages();
     history_ += text + "\n";
     refresh();
@@ -503,6 +505,61 @@ void DebugConsole::loadScript(const std::string& url) {
         }
         console.loading_ = false;
     });
+}
+
+// ---- the tools of the log ----
+
+namespace {
+
+struct Tools {
+    std::unique_ptr<DebugConsole> console = std::make_unique<DebugConsole>();
+    std::unique_ptr<DebugTracker> tracker = std::make_unique<DebugTracker>();
+    bool initialized = false;
+};
+
+Tools& tools() {
+    static Tools instance;
+    return instance;
+}
+
+}  // namespace
+
+void DebugTools::init(Stage& stage, bool developerMode) {
+    Tools& t = tools();
+    if (t.initialized) return;
+    t.initialized = true;
+    t.console = std::make_unique<DebugConsole>(&stage, developerMode);
+    t.tracker = std::make_unique<DebugTracker>(&stage, developerMode);
+    Debug::setConsoleSink(
+        [](const std::string& line, std::optional<std::uint32_t> color, bool openConsole) {
+            DebugConsole& console = *tools().console;
+            console.outputMessage(line, color);
+            if (openConsole && !console.isOpen()) console.open();
+        });
+}
+
+bool DebugTools::initialized() {
+    return tools().initialized;
+}
+DebugConsole& DebugTools::console() {
+    return *tools().console;
+}
+DebugTracker& DebugTools::tracker() {
+    return *tools().tracker;
+}
+
+void DebugTools::setDeveloperMode(bool on) {
+    tools().console->setDeveloperMode(on);
+    tools().tracker->setDeveloperMode(on);
+}
+
+void DebugTools::reset() {
+    Debug::setConsoleSink(nullptr);
+    Debug::setConsoleOutput(false);
+    Tools& t = tools();
+    t.console = std::make_unique<DebugConsole>();
+    t.tracker = std::make_unique<DebugTracker>();
+    t.initialized = false;
 }
 
 }  // namespace tw

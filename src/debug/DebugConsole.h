@@ -23,6 +23,8 @@
 
 #include "debug/ConsoleCommand.h"
 #include "debug/ConsoleHelp.h"
+#include "debug/Debug.h"
+#include "debug/DebugTracker.h"
 #include "platform/display/Geometry.h"
 #include "platform/display/Stage.h"
 
@@ -38,7 +40,7 @@ class ConsolePanel;
 
 class DebugConsole {
   public:
-    static constexpr std::uint32_t COLOR_ERROR = 0xFF5555;
+    static constexpr std::uint32_t COLOR_ERROR = Debug::COLOR_ERROR;
     static constexpr std::size_t MAX_MESSAGES_DEVELOPER = 256;
     static constexpr std::size_t MAX_MESSAGES = 64;
     static constexpr std::uint32_t DEFAULT_KEY_CODE = 192;  // the backquote key
@@ -101,6 +103,8 @@ class DebugConsole {
 
     void outputMessage(const std::string& text, std::optional<std::uint32_t> color = {});
     const std::deque<Message>& messages() const { return messages_; }
+    // Messages ever added, the dropped and cleared ones included.
+    std::uint64_t totalMessages() const { return totalMessages_; }
     // Removes every message; with all, also empties the history.
     void clear(bool all = false);
     void copyToClipboard();
@@ -156,7 +160,7 @@ class DebugConsole {
     std::function<void()> onOpen;
     std::function<void()> onClose;
 
-    // The on-screen panel, while the console is open on a stage.
+    // The on-screen panel; null without a stage.
     ConsolePanel* panel() const { return panel_.get(); }
 
   private:
@@ -177,6 +181,7 @@ class DebugConsole {
 
     CommandMap commands_;
     std::deque<Message> messages_;
+    std::uint64_t totalMessages_ = 0;
     std::string history_;
     std::deque<std::string> entered_;
     std::size_t enteredPosition_ = 0;
@@ -195,6 +200,25 @@ class DebugConsole {
     std::unique_ptr<ConsolePanel> panel_;
     // Shared with pending loads, which must not call back into a console that is gone.
     std::shared_ptr<DebugConsole*> self_;
+};
+
+// The developer log's on-screen tools. Debug (Debug.h) forms, filters and writes the lines;
+// init puts the console and the tracker on the stage and attaches the console to the log,
+// which switches the log's console output on. Until then console() and tracker() are inert.
+//
+//     DebugTools::init(stage, DEVELOPER_MODE_SETTING);
+//     DebugTools::console().addCommand("cs", fadeToState, {.autoClose = true});
+class DebugTools {
+  public:
+    // Once per run; later calls are ignored. The stage must outlive the tools (or reset()).
+    static void init(Stage& stage, bool developerMode = true);
+    static bool initialized();
+    static DebugConsole& console();
+    static DebugTracker& tracker();
+    // Switches both tools.
+    static void setDeveloperMode(bool on);
+    // Detaches from the log and goes back to inert tools; for tests.
+    static void reset();
 };
 
 }  // namespace tw

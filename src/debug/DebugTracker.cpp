@@ -8,7 +8,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/display/Bitmap.h"
+#include "platform/display/Container.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 
 namespace tw {
 
@@ -42,17 +45,91 @@ std::optional<ConsoleValue> TrackableValues::trackedValue(const std::string& pro
 
 // ---- the panel ----
 
-// The tracker on the stage: a black square while minimised, the texts and charts while
-// maximised. Drawn from the tracker's entries each frame.
-class TrackerPanel {
-  public:
-    TrackerPanel(DebugTracker& tracker, Stage& stage) : tracker_(tracker), stage_(stage) {}
-    void update() {}
+TrackerPanel::TrackerPanel(DebugTracker& tracker, Stage& stage) : tracker_(tracker), stage_(stage) {
+    root_ = std::make_shared<Sprite>();
+    root_->setName("debugTracker_mc");
+    root_->setMouseChildren(false);
+    background_ = std::make_shared<Shape>();
+    content_ = std::make_shared<Sprite>();
+    root_->addChild(background_);
+    root_->addEventListener(MouseEvent::CLICK, [this](Event&) { tracker_.toggle(); });
+    stage_.addChild(root_);
+    update();
+}
 
-  private:
-    [[maybe_unused]] DebugTracker& tracker_;
-    [[maybe_unused]] Stage& stage_;
-};
+TrackerPanel::~TrackerPanel() {
+    if (root_->parent()) root_->parent()->removeChild(*root_);
+}
+
+void TrackerPanel::update() {
+    const auto& entries = tracker_.entries();
+    Graphics& g = background_->graphics();
+    g.clear();
+    if (!tracker_.maximized()) {
+        if (content_->parent()) root_->removeChild(*content_);
+        g.beginFill(0x000000, 0.9);
+        g.drawRect(0, 0, DebugTracker::MINIMIZED_SIZE, DebugTracker::MINIMIZED_SIZE);
+        g.endFill();
+        return;
+    }
+    if (!content_->parent()) root_->addChild(content_);
+
+    while (texts_.size() < entries.size()) {
+        auto field = std::make_shared<TextField>();
+        field->setSelectable(false);
+        content_->addChild(field);
+        texts_.push_back(std::move(field));
+    }
+    double widest = 0;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        texts_[i]->setVisible(i < entries.size());
+        if (i >= entries.size()) continue;
+        TextFormat format;
+        format.font = "DejaVu Sans Mono,monospace";
+        format.size = 10;
+        format.color = entries[i].color;
+        texts_[i]->setFormat(format);
+        texts_[i]->setText(entries[i].text);
+        widest = std::max(widest, texts_[i]->textWidth());
+    }
+    double y = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        texts_[i]->setSize(widest + 10, texts_[i]->textHeight() + 4);
+        texts_[i]->setPosition(0, y);
+        y += texts_[i]->fieldHeight();
+    }
+    g.beginFill(0x000000, 0.9);
+    g.drawRect(0, 0, widest + 10, y);
+    g.endFill();
+
+    std::size_t used = 0;
+    for (const auto& entry : entries) {
+        if (!entry.chart) continue;
+        if (used == charts_.size()) {
+            Chart chart;
+            chart.bitmap = std::make_shared<Bitmap>(
+                std::make_shared<BitmapData>(DebugTracker::CHART_WIDTH, DebugTracker::CHART_HEIGHT,
+                                             true, DebugTracker::CHART_BACKGROUND));
+            content_->addChild(chart.bitmap);
+            charts_.push_back(std::move(chart));
+        }
+        Chart& chart = charts_[used++];
+        if (chart.owner != entry.ownerKey || chart.name != entry.name ||
+            chart.version != entry.chartVersion) {
+            BitmapData& data = *chart.bitmap->bitmapData();
+            for (int py = 0; py < DebugTracker::CHART_HEIGHT; ++py)
+                for (int px = 0; px < DebugTracker::CHART_WIDTH; ++px)
+                    data.setPixel32(px, py, entry.pixel(px, py));
+            chart.owner = entry.ownerKey;
+            chart.name = entry.name;
+            chart.version = entry.chartVersion;
+        }
+        chart.bitmap->setVisible(true);
+        chart.bitmap->setPosition(0, y);
+        y += DebugTracker::CHART_HEIGHT;
+    }
+    for (std::size_t i = used; i < charts_.size(); ++i) charts_[i].bitmap->setVisible(false);
+}
 
 // ---- DebugTracker ----
 
@@ -215,6 +292,7 @@ void DebugTracker::update() {
 void DebugTracker::updateChart(Property& p, double value) {
     p.samples.push_front(value);
     if (p.samples.size() > MAX_SAMPLES) p.samples.pop_back();
+    ++p.chartVersion;
     bool widened = false;
     if (value < p.min) {
         p.min = value;

@@ -21,11 +21,49 @@
 
 #include "debug/ConsoleValue.h"
 #include "platform/Time.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Container.h"
+#include "platform/display/TextField.h"
 
 namespace tw {
 
 class Stage;
-class TrackerPanel;
+class DebugTracker;
+
+// The tracker on the stage, at its top left corner: a black square while minimised; the
+// texts over a black background, with the charts under them, while maximised. A click
+// toggles between the two. Redrawn from the tracker's entries every frame.
+class TrackerPanel {
+  public:
+    TrackerPanel(DebugTracker& tracker, Stage& stage);
+    ~TrackerPanel();
+    TrackerPanel(const TrackerPanel&) = delete;
+    TrackerPanel& operator=(const TrackerPanel&) = delete;
+
+    void update();
+
+    const std::shared_ptr<Sprite>& root() const { return root_; }
+    const std::vector<std::shared_ptr<TextField>>& texts() const { return texts_; }
+    std::shared_ptr<Bitmap> chart(std::size_t index) const {
+        return index < charts_.size() ? charts_[index].bitmap : nullptr;
+    }
+
+  private:
+    struct Chart {
+        std::shared_ptr<Bitmap> bitmap;
+        const void* owner = nullptr;
+        std::string name;
+        std::uint64_t version = ~std::uint64_t{0};
+    };
+
+    DebugTracker& tracker_;
+    Stage& stage_;
+    std::shared_ptr<Sprite> root_;
+    std::shared_ptr<Shape> background_;
+    std::shared_ptr<Sprite> content_;  // the texts and charts, on the panel while maximised
+    std::vector<std::shared_ptr<TextField>> texts_;
+    std::vector<Chart> charts_;
+};
 
 // Something whose named values can be watched.
 class Trackable {
@@ -82,6 +120,7 @@ class DebugTracker {
         std::deque<double> samples;         // newest first
         std::string text;                   // "name value", refreshed while maximised
         std::vector<std::uint32_t> pixels;  // CHART_WIDTH x CHART_HEIGHT ARGB, when charted
+        std::uint64_t chartVersion = 0;     // grows with every change of the pixels
 
         std::uint32_t pixel(int x, int y) const { return pixels.at(y * CHART_WIDTH + x); }
     };
@@ -120,6 +159,9 @@ class DebugTracker {
 
     bool developerMode() const { return developerMode_; }
     void setDeveloperMode(bool on);
+
+    // The panel on the stage; null unless in developer mode.
+    TrackerPanel* panel() const { return panel_.get(); }
 
     // The tracker's own values (fps and mem), once the panel has been shown.
     const Trackable& self() const { return *self_; }

@@ -217,6 +217,60 @@ TEST_F(PlainTrackerTest, SwitchingDeveloperModeOnLaterAddsTheOwnValuesAfterTheOt
     EXPECT_EQ(tracker.entries().size(), 2u);
 }
 
+TEST_F(DebugTrackerTest, ThePanelIsOnTheStageOnlyInDeveloperMode) {
+    DebugTracker tracker{&stage, false};
+    EXPECT_EQ(tracker.panel(), nullptr);
+    EXPECT_EQ(stage.numChildren(), 0);
+    tracker.setDeveloperMode(true);
+    ASSERT_NE(tracker.panel(), nullptr);
+    EXPECT_EQ(tracker.panel()->root()->parent(), &stage);
+    tracker.setDeveloperMode(false);
+    EXPECT_EQ(tracker.panel(), nullptr);
+    EXPECT_EQ(stage.numChildren(), 0);
+}
+
+TEST_F(DebugTrackerTest, AClickTogglesBetweenTheSquareAndTheValues) {
+    DebugTracker tracker{&stage, true};
+    tracker.setMemoryProbe([] { return 2 * 1048576.0; });
+    tracker.track(counters, "total", {.chart = true});
+    frame(16);
+    const auto& root = tracker.panel()->root();
+    EXPECT_DOUBLE_EQ(root->width(), 10);
+    EXPECT_DOUBLE_EQ(root->height(), 10);
+
+    stage.pointerDown(5, 5);
+    stage.pointerUp(5, 5);
+    EXPECT_TRUE(tracker.maximized());
+    total = 7;
+    frame(1000);
+    const auto& texts = tracker.panel()->texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->text(), "fps 2");  // two frames in the first 1016 ms
+    EXPECT_EQ(texts[1]->text(), "mem 2.00");
+    EXPECT_EQ(texts[2]->text(), "total 7");
+    EXPECT_EQ(texts[2]->textColor(), 0xFFFF00u);
+    EXPECT_DOUBLE_EQ(texts[0]->fieldWidth(), texts[2]->fieldWidth());
+    EXPECT_GT(texts[1]->y(), texts[0]->y());
+
+    // Three charts under the texts, showing the entries' pixels.
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto chart = tracker.panel()->chart(i);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_TRUE(chart->visible());
+        EXPECT_GE(chart->y(), texts[2]->y() + texts[2]->fieldHeight());
+        const auto& entry = tracker.entries()[i];
+        for (int x = 0; x < DebugTracker::CHART_WIDTH; x += 7)
+            for (int y = 0; y < DebugTracker::CHART_HEIGHT; y += 3)
+                EXPECT_EQ(chart->bitmapData()->getPixel32(x, y), entry.pixel(x, y));
+    }
+
+    stage.pointerDown(5, 5);
+    stage.pointerUp(5, 5);
+    EXPECT_FALSE(tracker.maximized());
+    frame(16);
+    EXPECT_DOUBLE_EQ(root->width(), 10);
+}
+
 TEST(InertTracker, DoesNothingWithoutAStage) {
     DebugTracker tracker;
     auto values = std::make_shared<TrackableValues>("[object X]");
