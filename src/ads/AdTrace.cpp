@@ -1,11 +1,11 @@
 #include "ads/AdTrace.h"
 
-#include <iostream>
+#include "debug/Debug.h"
 
 namespace tw {
 
 void traceToDebugOutput(const std::string& line) {
-    std::cerr << line << '\n';
+    Debug::trace(line);
 }
 
 }  // namespace tw

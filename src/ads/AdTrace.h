@@ -1,5 +1,5 @@
 // Where the advert wrappers write their plain progress lines: the platform's debug output
-// (standard error) unless a caller, typically a test, collects them itself.
+// (through the log's plain trace) unless a caller, typically a test, collects them itself.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@ namespace tw {
 
 using TraceSink = std::function<void(const std::string& line)>;
 
-// Writes the line and a line feed to standard error.
+// Writes the line to the platform's debug output.
 void traceToDebugOutput(const std::string& line);
 
 // The given sink, or traceToDebugOutput when it is empty.
