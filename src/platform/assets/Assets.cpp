@@ -94,11 +94,11 @@ std::shared_ptr<DisplayObject> makeArt(const std::string& ref) {
 std::shared_ptr<DisplayObject> makeArtValue(const json& value) {
     if (value.is_string()) return makeArt(value.get<std::string>());
     if (value.is_array()) {
-        auto group = std::make_shared<Sprite>();
+        std::vector<std::shared_ptr<DisplayObject>> parts;
         for (const auto& v : value)
             if (v.is_string())
-                if (auto a = makeArt(v.get<std::string>())) group->addChild(a);
-        return group;
+                if (auto a = makeArt(v.get<std::string>())) parts.push_back(a);
+        return std::make_shared<ArtGroup>(std::move(parts));
     }
     return nullptr;
 }

@@ -158,4 +158,23 @@ void SvgArt::drawContent(DrawContext& ctx) const {
     ctx.paintRaster(r.surface, r.originX, r.originY, sx, sy, true);
 }
 
+ArtGroup::ArtGroup(std::vector<std::shared_ptr<DisplayObject>> parts) : parts_(std::move(parts)) {}
+
+Rect ArtGroup::contentBounds() const {
+    Rect r;
+    for (const auto& p : parts_) r = r.united(p->localMatrix().mapRect(p->contentBounds()));
+    return r;
+}
+
+bool ArtGroup::hitTestLocal(Point local, bool shapeFlag) const {
+    if (!shapeFlag) return contentBounds().contains(local.x, local.y);
+    for (const auto& p : parts_)
+        if (p->hitTestLocal(p->localMatrix().inverted().apply(local), true)) return true;
+    return false;
+}
+
+void ArtGroup::drawContent(DrawContext& ctx) const {
+    for (const auto& p : parts_) ctx.drawChild(*p);
+}
+
 }  // namespace tw

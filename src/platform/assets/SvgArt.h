@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 
@@ -78,6 +79,22 @@ class SvgArt : public DisplayObject {
 
   private:
     std::shared_ptr<const VectorArt> art_;
+};
+
+// Several arts drawn in order as one non-interactive graphic (a frame or button state made
+// of more than one element).
+class ArtGroup : public DisplayObject {
+  public:
+    explicit ArtGroup(std::vector<std::shared_ptr<DisplayObject>> parts);
+    const std::vector<std::shared_ptr<DisplayObject>>& parts() const { return parts_; }
+
+    Rect contentBounds() const override;
+    bool hitTestLocal(Point local, bool shapeFlag) const override;
+    void drawContent(DrawContext& ctx) const override;
+    std::string className() const override { return "Shape"; }
+
+  private:
+    std::vector<std::shared_ptr<DisplayObject>> parts_;
 };
 
 }  // namespace tw

@@ -103,6 +103,7 @@ class Walker final : public DrawContext {
             drawIsolated(o, m, ct);
             return;
         }
+        if (o.renderCache()) o.renderCache().reset();  // no longer filtered or cached
         drawPlain(o, m, ct);
     }
 
@@ -121,8 +122,9 @@ class Walker final : public DrawContext {
     // Draws the object alone into a layer, runs its filters, and composites the layer.
     void drawIsolated(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         double sx = m.scaleX(), sy = m.scaleY();
-        auto* cache =
-            o.cacheAsBitmap() ? static_cast<BitmapCache*>(o.renderCache().get()) : nullptr;
+        // Filtered objects keep their filtered layer as cached ones do, so a sliding cover or
+        // a glowing character is filtered again only when it changes.
+        auto* cache = static_cast<BitmapCache*>(o.renderCache().get());
         if (cache && cache->surface && cache->version == o.contentVersion() && cache->a == m.a &&
             cache->b == m.b && cache->c == m.c && cache->d == m.d) {
             composite(cache->surface, std::round(m.tx + cache->relX),
@@ -138,8 +140,9 @@ class Walker final : public DrawContext {
         }
         Rect dev = m.mapRect(content);
         dev = Rect{dev.x - mx, dev.y - my, dev.width + 2 * mx, dev.height + 2 * my};
-        if (!o.cacheAsBitmap()) {
-            // Only what can reach the target matters.
+        bool keep = dev.width <= MAX_LAYER && dev.height <= MAX_LAYER;
+        if (!keep) {
+            // Too large to keep: only what can reach the target is drawn.
             double l = std::max(dev.x, -mx), t = std::max(dev.y, -my);
             double r = std::min(dev.right(), width_ + mx), b = std::min(dev.bottom(), height_ + my);
             if (r <= l || b <= t) return;
@@ -158,8 +161,9 @@ class Walker final : public DrawContext {
         cairo_destroy(lcr);
         cairo_surface_flush(layer);
         for (const auto& f : o.filters()) filters::apply(layer, f, sx, sy);
+        if (stats_) ++stats_->layersDrawn;
         composite(layer, ox, oy, ct);
-        if (o.cacheAsBitmap()) {
+        if (keep) {
             auto entry = std::make_shared<BitmapCache>();
             entry->surface = layer;
             entry->version = o.contentVersion();

@@ -82,6 +82,7 @@ class Compositor {
 
     struct Stats {
         int objectsDrawn = 0;  // objects visited in the last render
+        int layersDrawn = 0;   // filtered or cached layers drawn afresh (not from cache)
     };
     const Stats& stats() const { return stats_; }
 

@@ -75,7 +75,6 @@ void DisplayObject::setFilters(FilterList filters) {
 }
 void DisplayObject::setCacheAsBitmap(bool on) {
     cacheAsBitmap_ = on;
-    if (!on) renderCache_.reset();
     invalidateTransform();
 }
 

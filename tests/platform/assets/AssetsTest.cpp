@@ -93,7 +93,10 @@ TEST_F(AssetsTest, ButtonsAndTextChildren) {
     ASSERT_NE(button->overState(), nullptr);
     ASSERT_NE(button->downState(), nullptr);
     EXPECT_EQ(button->hitTestState(), nullptr) << "hit defaults to the up art";
-    EXPECT_EQ(std::dynamic_pointer_cast<Container>(button->downState())->numChildren(), 2);
+    auto down = std::dynamic_pointer_cast<ArtGroup>(button->downState());
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->parts().size(), 2u);
+    EXPECT_EQ(down->bounds(), (Rect{0, 0, 55, 30}));
     EXPECT_TRUE(button->hitTestLocal({10, 10}, true));
     EXPECT_FALSE(button->hitTestLocal({45, 15}, true)) << "over art is not the hit area";
 }

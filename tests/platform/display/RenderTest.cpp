@@ -199,6 +199,23 @@ TEST_F(RenderTest, GlowAndBlurReachBeyondTheShape) {
     EXPECT_LT(channel(blurred.pixel(101, 125), 0), 250);
 }
 
+TEST_F(RenderTest, FilteredObjectsMoveWithoutBeingFilteredAgain) {
+    auto cover = rect(0, 0, 100, 100, 0xFFFFFF);
+    cover->setFilters({BlurFilter{10, 10, 3}});
+    stage->addChild(cover);
+    draw();
+    EXPECT_EQ(compositor.stats().layersDrawn, 1);
+    cover->setY(200);
+    const Image& moved = draw();
+    EXPECT_EQ(compositor.stats().layersDrawn, 0) << "only the position changed";
+    EXPECT_EQ(moved.pixel(50, 250), 0xFFFFFFFF);
+    EXPECT_EQ(moved.pixel(50, 50), BLACK);
+    EXPECT_GT(channel(moved.pixel(50, 197), 0), 0) << "the blur moved along";
+    cover->setFilters({BlurFilter{4, 4, 1}});
+    draw();
+    EXPECT_EQ(compositor.stats().layersDrawn, 1) << "a new filter draws the layer again";
+}
+
 TEST_F(RenderTest, BevelLightsTheTopLeftAndShadesTheBottomRight) {
     auto s = rect(0, 0, 30, 30, 0x808080);
     BevelFilter bevel;
