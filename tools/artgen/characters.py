@@ -173,9 +173,11 @@ def kid(who, d, pose="stand", phase=0.0, mood="normal", lift=0.0):
             hands += line(15 + lean, k["top"] + 3 + dy, 22 + lean, k["top"] + 4 + dy, darker(SHIRT[who], 0.85), 2.8)
             hands += circle(23 + lean, k["top"] + 4 + dy, 1.8, hand_col, INK, 1)
         else:
-            sw = step * 3
-            hands += line(14, k["top"] + 2 + dy, 14 + sw, k["top"] + 6.5 + dy, darker(SHIRT[who], 0.85), 2.6)
-            hands += circle(14 + sw, k["top"] + 7 + dy, 1.4, hand_col, INK, 0.9)
+            # the near arm hangs at the back edge of the body and swings with the stride
+            sw = step * 3.2
+            back = {"bigKid": 5.5, "girlKid": 3.2, "heavyKid": 6.5, "nerdKid": 3.5}[who]
+            hands += line(15 - back + 1.5, k["top"] + 1.5 + dy, 15 - back + 1 + sw, k["top"] + 6 + dy, darker(SHIRT[who], 0.8), 2.6)
+            hands += circle(15 - back + 1 + sw, k["top"] + 6.8 + dy, 1.5, hand_col, INK, 0.8)
     else:
         spread = {"bigKid": 9.5, "girlKid": 6.5, "heavyKid": 11, "nerdKid": 7}[who]
         for s in (-1, 1):
