@@ -113,7 +113,8 @@ void VBox::draw(DrawState& state, double left, double top) {
 
 double Label::naturalWidth() const {
     if (width_ > 0) return width_;
-    if (!ImGui::GetCurrentContext()) return 8.0 * text_.size();
+    // Measuring needs a font, which a context has only once it has drawn a frame.
+    if (!ImGui::GetCurrentContext() || !ImGui::GetFont()) return 7.0 * text_.size();
     return ImGui::CalcTextSize(text_.c_str()).x;
 }
 
@@ -256,8 +257,7 @@ void Window::close() {
 }
 
 double Window::titleBarHeight() {
-    if (!ImGui::GetCurrentContext()) return 20;
-    return ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2;
+    return TITLE_HEIGHT;
 }
 
 void WindowStack::setOpenIndex(int index) {
@@ -273,7 +273,7 @@ std::shared_ptr<Panel> WindowStack::addWindow(std::string title) {
 
 void WindowStack::select(int index) {
     if (!enabled_ || index < 0 || index >= static_cast<int>(sections_.size())) return;
-    openIndex_ = openIndex_ == index ? -1 : index;
+    openIndex_ = index;
     if (onSelect_) onSelect_(index);
 }
 

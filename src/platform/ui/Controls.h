@@ -4,7 +4,8 @@
 // to the UiLayer, which draws them with Dear ImGui above the stage every frame.
 //
 // Geometry is in stage units relative to the parent's content area (a window's area below
-// its title bar); a width or height of 0 lets the control take its natural size. Callbacks
+// its title bar); a width or height of 0 lets the control take its natural size. Text is
+// 13 units high; buttons, fields and title bars are 20. Callbacks
 // run on the program thread while the layer draws, after the control's own value changed.
 #pragma once
 
@@ -191,6 +192,8 @@ class ItemControl : public Control {
 
 class List : public ItemControl {
   public:
+    // Height of one item row in stage units.
+    static constexpr double ITEM_HEIGHT = 17;
     double naturalWidth() const override { return width_ > 0 ? width_ : 100; }
     double naturalHeight() const override { return height_ > 0 ? height_ : 100; }
     void draw(DrawState& state, double left, double top) override;
@@ -216,7 +219,8 @@ class Window : public ContainerControl {
     // Runs when the close button is pressed; the owner decides whether the window goes.
     void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
     void close();
-    // Height of the title bar in stage units.
+    // Height of the title bar in stage units, the height of one row of text controls.
+    static constexpr double TITLE_HEIGHT = 20;
     static double titleBarHeight();
     void draw(DrawState& state, double left, double top) override;
 
@@ -231,7 +235,7 @@ class Window : public ContainerControl {
 
 // Windows stacked in a column, each a title bar over its content; at most one is open and
 // fills the height the closed title bars leave. Pressing a title bar opens that window
-// (or closes it when it is the open one) and calls onSelect with its index.
+// (closing the one open before; the open one stays open) and calls onSelect with its index.
 class WindowStack : public Control {
   public:
     static constexpr double TITLE_HEIGHT = 20;

@@ -154,7 +154,7 @@ TEST_F(UiTest, ListSelectsTheClickedItem) {
     list->setOnSelect([&](int index) { chosen = index; });
     window_->addChild(list);
     frames();
-    const double row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+    const double row = List::ITEM_HEIGHT;
     clickInWindow(50, row * 2 + row / 2);
     EXPECT_EQ(chosen, 2);
     ASSERT_NE(list->selectedItem(), nullptr);
@@ -193,8 +193,8 @@ TEST_F(UiTest, DropDownOpensAndChoosesAnItem) {
     frames();
     clickInWindow(60, 20);
     // The popup opens below the box; its second row.
-    const double row = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
-    clickInWindow(60, 30 + ImGui::GetStyle().WindowPadding.y + row * 1.5);
+    const double row = List::ITEM_HEIGHT;
+    clickInWindow(60, 30 + row * 1.5);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(dropDown->selectedIndex(), 1);
 }
@@ -214,7 +214,10 @@ TEST(WindowStackTest, AtMostOneWindowIsOpen) {
     stack.select(2);
     EXPECT_EQ(stack.openIndex(), 2);
     stack.select(2);
+    EXPECT_EQ(stack.openIndex(), 2) << "pressing the open window's title keeps it open";
+    stack.setOpenIndex(-1);
     EXPECT_EQ(stack.openIndex(), -1);
+    EXPECT_DOUBLE_EQ(stack.contentHeight(), 0);
     stack.select(9);
     EXPECT_EQ(selected, (std::vector<int>{1, 2, 2}));
 }
@@ -299,6 +302,30 @@ TEST(WindowTest, CloseButtonAndDragging) {
     EXPECT_EQ(closes, 1);
 }
 
+TEST(WindowTest, WindowInsideAPanelOpensAtItsPlaceOnTheStage) {
+    UiLayer layer;
+    auto panel = std::make_shared<Panel>();
+    panel->setPosition(10, 20);
+    panel->setSize(110, 530);
+    auto window = std::make_shared<Window>("PROPERTIES");
+    window->setPosition(190, 80);
+    window->setSize(400, 350);
+    int clicks = 0;
+    auto button = std::make_shared<PushButton>("OK", [&] { ++clicks; });
+    button->setPosition(5, 5);
+    button->setSize(100, 20);
+    window->addChild(button);
+    panel->addChild(window);
+    layer.add(panel);
+    layer.frame();
+    layer.pointerMove(10 + 190 + 50, 20 + 80 + Window::titleBarHeight() + 15);
+    layer.frame();
+    layer.pointerButton(true);
+    layer.pointerButton(false);
+    for (int i = 0; i < 3; ++i) layer.frame();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(UiLayerTest, DrawsInStageUnitsScaledToThePixels) {
     UiLayer layer;
     auto window = std::make_shared<Window>("W");
@@ -315,7 +342,9 @@ TEST(UiLayerTest, DrawsInStageUnitsScaledToThePixels) {
     EXPECT_GT(data->TotalVtxCount, 0);
     EXPECT_TRUE(layer.takeFontsChanged());
     EXPECT_FALSE(layer.takeFontsChanged());
-    EXPECT_NEAR(Window::titleBarHeight(), 20, 0.01) << "the font stays 13 units at any scale";
+    ImGui::SetCurrentContext(layer.context());
+    EXPECT_FLOAT_EQ(ImGui::GetFontSize(), 13) << "the font stays 13 units at any scale";
+    EXPECT_FLOAT_EQ(ImGui::GetFrameHeight(), Window::TITLE_HEIGHT);
 }
 
 }  // namespace
