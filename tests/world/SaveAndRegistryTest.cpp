@@ -92,3 +92,49 @@ TEST_F(SaveAndRegistryTest, SearchesForMonsterDoNotFindTheMonsterWall) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+class LevelRoundTripTest : public WorldFixture {};
+
+TEST_F(LevelRoundTripTest, ALevelSavedAndRestoredKeepsItsTiles) {
+    place<Door>("door", 4, 4, std::string("T"), [](Door& d) {
+        d.setIsOn(true);
+        d.isAnd = false;
+    });
+    place<Collectible>("collectible", 5, 4, std::nullopt, [](Collectible& c) { c.frame = 9; });
+    place<PatrolMonster>("patrolMonster", 6, 4, std::nullopt, [](PatrolMonster& m) {
+        m.patrolType = PatrolMonster::BACK_FORTH;
+        m.setRotation(UP);
+    });
+    place<Dog>("dog", 7, 4, std::string("start"), [](Dog& d) { d.isLocked = true; });
+    place("monsterWall", 8, 6);
+    ByteBufferPtr bytes = kernel->saveAsByteArray();
+    ASSERT_TRUE(bytes);
+
+    GameKernel other(10);
+    ASSERT_TRUE(loadConfig(other));
+    ModelPtr otherGrid = other.create("grid");
+    ASSERT_TRUE(other.restoreFromByteArray(*bytes)) << other.lastError();
+    auto* g = dynamic_cast<Grid*>(otherGrid.get());
+    auto* door = dynamic_cast<Door*>(g->getStaticTileAt(4, 4));
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->isOn());
+    EXPECT_FALSE(door->isAnd);
+    EXPECT_EQ(dynamic_cast<Collectible*>(g->getStaticTileAt(5, 4))->frame, 9);
+    auto* monster = dynamic_cast<PatrolMonster*>(g->getDynamicTileAt(6, 4));
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->patrolType, PatrolMonster::BACK_FORTH);
+    EXPECT_EQ(monster->facing(), UP);
+    auto* dog = dynamic_cast<Dog*>(g->getDynamicTileAt(7, 4));
+    ASSERT_NE(dog, nullptr);
+    EXPECT_TRUE(dog->isLocked);
+    EXPECT_EQ(dog->facing(), DOWN);
+    EXPECT_EQ(dog->moveDelayTime, 200);
+    EXPECT_NE(g->getStaticTileAt(9, 6), nullptr);
+    other.destroy();
+}
+
+}  // namespace
+}  // namespace tw::test
