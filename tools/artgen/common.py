@@ -7,6 +7,7 @@ stands in the document's user space; the library manifest names frames as "file.
 import json
 import math
 import os
+import xml.etree.ElementTree as ET
 
 # One palette for the whole game. Light comes from the top-left; every shape gets the same
 # outline colour and weight so that things read as one family on the blue floor.
@@ -80,6 +81,30 @@ COMMON_DEFS = """
 """
 
 
+SHAPES = {"circle", "ellipse", "rect", "path", "polygon", "polyline", "line", "text"}
+
+
+def flatten_opacity(body):
+    """Moves every opacity attribute down into fill-opacity and stroke-opacity of the shapes.
+
+    librsvg 2.54 reports the ink box of an element that has an opacity attribute shifted by
+    the document's viewBox origin, which makes a renderer that crops to the ink box cut such
+    art off; shapes with only fill and stroke opacities are measured correctly.
+    """
+    root = ET.fromstring(f"<g>{body}</g>")
+
+    def walk(el, k):
+        k *= float(el.attrib.pop("opacity", 1))
+        if el.tag in SHAPES and k < 0.999:
+            for a in ("fill-opacity", "stroke-opacity"):
+                el.set(a, f(round(float(el.get(a, 1)) * k, 3)))
+        for c in el:
+            walk(c, k)
+
+    walk(root, 1.0)
+    return "".join(ET.tostring(c, encoding="unicode") for c in root)
+
+
 class Doc:
     """One SVG file of linked art: named groups, all in one user space."""
 
@@ -94,7 +119,7 @@ class Doc:
         if ident in self.ids:
             raise ValueError(f"duplicate id {ident} in {self.name}")
         self.ids.add(ident)
-        self.items.append((ident, body, attrs))
+        self.items.append((ident, flatten_opacity(body), attrs))
         return f"{self.name}#{ident}"
 
     def fragment(self, ident):

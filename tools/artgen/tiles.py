@@ -437,6 +437,11 @@ def tutorial(i):
                 rect(x + 1.5, y + 1.5, w - 3, 11, "none", "#6f8fd8", 0.8, rx=2) +
                 text(x + w / 2, y + 11, label, size, chalk))
 
+    import characters
+
+    def who_at(c, x, y, s=1.0, d="down", pose="stand"):
+        return g(characters.draw(c, d, pose, 0.25), f"translate({f(x - 15 * s)} {f(y - 16 * s)}) scale({f(s)})")
+
     b = rect(1, 1, 88, 58, "#0b1c55", chalk, 1.2, rx=6, extra='opacity="0.55" stroke-dasharray="3 2"')
     if i == 1:  # moving: arrow keys
         b += keycap(37, 6, 16, "\u2191") + keycap(19, 24, 16, "\u2190") + keycap(37, 24, 16, "\u2193") + keycap(55, 24, 16, "\u2192")
@@ -445,12 +450,15 @@ def tutorial(i):
         for n in range(5):
             b += keycap(6 + n * 16, 8, 14, str(n + 1), 9)
         for n, c in enumerate(CHARACTERS):
-            b += circle(13 + n * 16, 34, 5, CHARACTER_COLOURS[c], INK, 1)
+            b += who_at(c, 13 + n * 16, 36, 0.62)
         b += text(45, 53, "SWITCH", 9, chalk)
     elif 3 <= i <= 7:  # each character's action: space + picture of the action
         c = CHARACTERS[i - 3]
         b += keycap(8, 34, 40, "SPACE", 7)
-        b += circle(66, 22, 8, CHARACTER_COLOURS[c], INK, 1.2) + circle(63.5, 20.5, 1.1, INK, None) + circle(68.5, 20.5, 1.1, INK, None)
+        if c == "heavyKid":
+            b += circle(66, 23, 9, CHARACTER_COLOURS[c], INK, 1.2) + path("M58,23 Q66,17 74,23", "none", INK, 1.2) + circle(66, 23, 9, "url(#gloss)", None)
+        else:
+            b += who_at(c, 66, 23, 0.85, "right" if c == "dog" else "down")
         word = {"dog": "BARK", "bigKid": "JUMP", "girlKid": "SCREAM", "heavyKid": "ROLL", "nerdKid": "REPAIR"}[c]
         if c in ("dog", "girlKid"):
             for r in (11, 15):
@@ -464,12 +472,12 @@ def tutorial(i):
             b += polyline([(74, 32), (77, 29), (80, 33), (83, 30)], chalk, 1.3)
         b += text(28, 26, word, 9, chalk)
     elif i == 8:  # pushing
-        b += circle(22, 28, 8, CHARACTER_COLOURS["bigKid"], INK, 1.2)
+        b += who_at("bigKid", 24, 28, 0.9, "right", "push")
         b += rect(36, 19, 18, 18, WOOD, INK, 1.2, rx=2) + line(38, 21, 52, 35, WOOD_DARK, 2)
         b += polyline([(60, 28), (76, 28)], chalk, 1.6) + poly([(76, 24), (82, 28), (76, 32)], chalk, None)
         b += text(45, 53, "PUSH", 9, chalk)
     elif i == 9:  # keys open locked doors
-        b += g(circle(16, 24, 5, GOLD, INK, 1.1) + rect(20, 22.5, 12, 3, GOLD, INK, 1.1) + rect(27, 25, 2, 3.5, GOLD, INK, 0.8))
+        b += g(key(), "translate(4 9) scale(0.9)")
         b += polyline([(36, 24), (50, 24)], chalk, 1.6) + poly([(50, 20), (56, 24), (50, 28)], chalk, None)
         b += rect(62, 12, 18, 24, "#6d4a2a", INK, 1.1, rx=2) + rect(66, 22, 10, 8, GOLD, INK, 1, rx=1.5)
         b += path("M68,22 L68,19 A3,3 0 0 1 74,19 L74,22", "none", METAL_LIGHT, 1.4)
