@@ -50,7 +50,11 @@
 // model keeps a ModelRef (std::weak_ptr<Model>, from handle()) and locks it before use: a
 // removed model has expired, or is destroyed (isDestroyed()) if someone still shares it.
 // Delayed calls and listeners capture a ModelRef, never a raw pointer. The Model* in an
-// InputData is valid only during the call that receives it.
+// InputData is valid only during the call that receives it. The owner given to init is
+// remembered through its handle, so it must be a model held by a shared_ptr.
+//
+// Outputs and inputs are best created in the constructor: init initialises those held so
+// far; one added later is initialised when it is added.
 #pragma once
 
 #include <functional>
