@@ -15,9 +15,14 @@ def ease_out(t):
 
 def push_block_death(t):
     """The crate bursts into planks and dust."""
+    import tiles
     rnd = random.Random(3)
     b = ""
     e = ease_out(t)
+    if t < 0.35:
+        # the crate itself caves in first
+        k = 1 - t / 0.35
+        b += g(tiles.push_block(1), f"translate(15 22) scale({f(0.6 + 0.4 * k)} {f(0.3 + 0.7 * k)}) translate(-15 -22)", opacity=k)
     for i in range(6):
         a = math.radians(i * 60 + rnd.uniform(-15, 15))
         dist = 4 + e * 16
