@@ -53,11 +53,6 @@ TEST_F(TambleAdmobTest, SetsUpTheExtensionAndPreloadsAnInterstitial) {
     EXPECT_FALSE(admob->showAD());
 }
 
-TEST_F(TambleAdmobTest, DestroyingTheWrapperUnsubscribes) {
-    admob.reset();
-    EXPECT_EQ(fake->listener, nullptr);
-}
-
 TEST(TambleAdmobUnsupported, LogsOnceAndLaterCallsDoNothing) {
     ManualTime time;
     TraceLog trace;

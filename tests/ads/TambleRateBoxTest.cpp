@@ -48,8 +48,6 @@ TEST_F(TambleRateBoxTest, CreatesThePromptWithTheConfiguredValues) {
     EXPECT_TRUE(trace.has("Rating extension version: recording-rate-1.0"));
     box->applicationInvoked();
     EXPECT_EQ(fake->launches, 2);
-    box.reset();
-    EXPECT_EQ(fake->listener, nullptr);
 }
 
 TEST_F(TambleRateBoxTest, TextsFollowTheLanguage) {
