@@ -40,7 +40,8 @@ void Trigger::defineClass() {
 void Trigger::init(Kernel* kernel, Text targetname, Model* owner) {
     const Text name = targetname;
     Tile::init(kernel, std::move(targetname), owner);
-    if (name) addOutputTarget(TriggerEvent::TRIGGER, "trigger", std::string("triggerable"), name);
+    if (name && !name->empty())
+        addOutputTarget(TriggerEvent::TRIGGER, "trigger", std::string("triggerable"), name);
 }
 
 void Trigger::turnOn() {
@@ -179,7 +180,8 @@ void LockedDoor::defineClass() {
 void LockedDoor::init(Kernel* kernel, Text targetname, Model* owner) {
     const Text name = targetname;
     Trigger::init(kernel, std::move(targetname), owner);
-    if (name) addOutputTarget(TriggerEvent::ON, "unlock", std::string("character"), name);
+    if (name && !name->empty())
+        addOutputTarget(TriggerEvent::ON, "unlock", std::string("character"), name);
 }
 
 void LockedDoor::turnOn() {

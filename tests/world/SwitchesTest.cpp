@@ -87,6 +87,16 @@ TEST_F(SwitchesTest, ReopeningInTimeSavesTheVictimAndGhostsAreNeverCrushed) {
     EXPECT_FALSE(ghost->isDead());
 }
 
+TEST_F(SwitchesTest, DelayedKillsDoNothingOnADestroyedLevel) {
+    auto* door = place<Door>("door", 5, 5, std::nullopt, [](Door& d) { d.setIsOn(true); });
+    auto* block = place<PushBlock>("pushBlock", 5, 5);
+    ModelPtr held = block->handle().lock();
+    door->turnOff();
+    kernel->destroy();
+    frames(300);
+    EXPECT_FALSE(held->isDead());
+}
+
 TEST_F(SwitchesTest, RisingSpikesKillUnlessTheyDropWithin150Ms) {
     auto* spikes = place<FloorSpikes>("floorSpikes", 3, 3);
     auto* kid = place<NerdKid>("nerdKid", 3, 3);
