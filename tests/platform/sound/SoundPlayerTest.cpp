@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -217,6 +218,23 @@ TEST_F(SdlSoundPlayerTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
     player->setMasterVolume(0.25);
     EXPECT_DOUBLE_EQ(player->masterVolume(), 0.25);
     EXPECT_TRUE(player->play("Blip"));
+}
+
+TEST(GeneratedSoundsTest, TheGameSoundsLoadFromTheAssetFolders) {
+    const fs::path generated = fs::path(TW_BUILD_DIR) / "assets" / "sounds";
+    if (!fs::exists(generated / "InGameMusic.wav")) GTEST_SKIP() << "sounds not generated yet";
+    auto folders = defaultSoundFolders();
+    EXPECT_NE(std::find(folders.begin(), folders.end(), generated), folders.end());
+    auto player = SdlSoundPlayer::create();
+    for (const char* name : {"ButtonSnd", "DoorOpenSnd", "Collectible4Snd", "MainMenuMusic",
+                             "CutsceneMusic", "InGameMusic"}) {
+        EXPECT_TRUE(player->hasSound(name)) << name;
+    }
+    auto music = player->play("InGameMusic", {0, -1, 0.5});
+    EXPECT_TRUE(music.isPlaying());
+    music.setVolume(0.25);
+    EXPECT_DOUBLE_EQ(music.volume(), 0.25);
+    EXPECT_GT(wavLengthMs(generated / "InGameMusic.wav").value_or(0), 10000u);
 }
 
 }  // namespace
