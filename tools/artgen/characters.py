@@ -11,7 +11,7 @@ from common import *
 DIRS = ["down", "right", "up", "left"]
 HAIR = {"bigKid": "#4a2c17", "girlKid": "#8a3d1c", "heavyKid": "#e07b2a", "nerdKid": "#3b2a1e"}
 SHIRT = CHARACTER_COLOURS
-PANTS = {"bigKid": "#3a4a7a", "girlKid": "#c84f98", "heavyKid": "#4b5775", "nerdKid": "#6b5a3f"}
+PANTS = {"bigKid": "#6d7fb8", "girlKid": "#f7d6e8", "heavyKid": "#8a94b0", "nerdKid": "#b89a6a"}
 
 
 def mirror(body):
@@ -156,12 +156,15 @@ def kid(who, d, pose="stand", phase=0.0, mood="normal", lift=0.0):
     if view == "side":
         for s, shade in ((-1, 0.75), (1, 1.0)):
             fx = 15 + s * step * 3.2
-            body_b += line(15 + lean * 0.3, k["hem"] + dy, fx, 26 + dy - (1.2 if s * step > 0.3 else 0), darker(pants, shade), k["legw"] * 1.6)
+            ly = 26 + dy - (1.2 if s * step > 0.3 else 0)
+            body_b += line(15 + lean * 0.3, k["hem"] + dy, fx, ly, INK, k["legw"] * 1.6 + 1.6)
+            body_b += line(15 + lean * 0.3, k["hem"] + dy, fx, ly, darker(pants, shade), k["legw"] * 1.6)
             body_b += ellipse(fx + 1, 26.6 + dy - (1.2 if s * step > 0.3 else 0), 2.2, 1.3, foot, None)
     else:
         for s in (-1, 1):
             up = max(0.0, s * step) * 1.8
             x = 15 + s * k["legs"]
+            body_b += line(x, k["hem"] + dy, x, 25.6 + dy - up, INK, k["legw"] * 1.6 + 1.6)
             body_b += line(x, k["hem"] + dy, x, 25.6 + dy - up, pants, k["legw"] * 1.6)
             body_b += ellipse(x, 26.3 + dy - up, 2.2, 1.3, foot, None)
     torso = kid_body(who, view, k["top"] + dy, k["hem"] + dy)
@@ -233,7 +236,10 @@ def dog(d, pose="stand", phase=0.0, mood="normal", lift=0.0):
             b += path(f"M{f(hx + 2)},{f(hy + 3.6)} L{f(hx + 7.5)},{f(hy + 6.5)} L{f(hx + 3)},{f(hy + 6.5)} Z", "#8b1f33", INK, 0.9)
         else:
             b += path(f"M{f(hx + 3.5)},{f(hy + 4)} Q{f(hx + 5)},{f(hy + 5)} {f(hx + 6.5)},{f(hy + 3.8)}", "none", INK, 0.9)
-        b += circle(hx + 1.6, hy - 1, 1.1, INK, None)
+        if mood == "blink":
+            b += line(hx + 0.6, hy - 0.8, hx + 2.6, hy - 0.8, INK, 1)
+        else:
+            b += circle(hx + 1.6, hy - 1, 1.1, INK, None)
         b += circle(hx, hy, 5.6, "url(#gloss)", None)
         b += path(f"M{f(hx - 3.5)},{f(hy - 3.5)} Q{f(hx - 6)},{f(hy + 1)} {f(hx - 3.5)},{f(hy + 5)} Q{f(hx - 1.5)},{f(hy + 1)} {f(hx - 1)},{f(hy - 4)} Z", DOG_DARK, INK, 1.1)
         b += rect(hx - 4.5, hy + 4.2, 3, 2, "#4ba3ff", INK, 0.8, rx=0.8)  # collar
@@ -251,7 +257,10 @@ def dog(d, pose="stand", phase=0.0, mood="normal", lift=0.0):
         b += ellipse(15, hy + 1.6, 1.6, 1.1, INK, None)
         if mood == "bark":
             b += ellipse(15, hy + 4.3, 1.8, 1.6, "#8b1f33", INK, 0.8)
-        b += circle(12.4, hy - 1.3, 1.1, INK, None) + circle(17.6, hy - 1.3, 1.1, INK, None)
+        if mood == "blink":
+            b += line(11.4, hy - 1.1, 13.4, hy - 1.1, INK, 1) + line(16.6, hy - 1.1, 18.6, hy - 1.1, INK, 1)
+        else:
+            b += circle(12.4, hy - 1.3, 1.1, INK, None) + circle(17.6, hy - 1.3, 1.1, INK, None)
         b += circle(15, hy, 6.3, "url(#gloss)", None)
         b += rect(12, hy + 6.2, 6, 1.8, "#4ba3ff", INK, 0.8, rx=0.8)
     else:  # up: the dog's back, tail up
@@ -292,9 +301,12 @@ def act_frames(who, d):
         for t in (0.0, 0.5, 1.0):
             out.append(dog(d, "stand", 0, "bark") + bark_waves(d, t))
     elif who == "bigKid":
-        for lift in (0, 4, 8, 11, 12, 11, 8, 4, 0):
-            crouch = "effort" if lift == 0 else "normal"
-            out.append(kid(who, d, "stand", 0, crouch, lift))
+        for k, lift in enumerate((0, 0, -1, -1.5, -1.5, 5, 10, 13, 14, 12, 7, 2)):
+            crouch = "effort" if lift <= 0 else "normal"
+            body = kid(who, d, "stand", 0, crouch, max(0, lift))
+            if lift < 0:  # crouching: squash a little before take-off
+                body = g(body, f"translate(15 27) scale(1.06 {f(1 + lift * 0.05)}) translate(-15 -27)")
+            out.append(body)
     elif who == "girlKid":
         for t in range(4):
             shake = (-0.8, 0.8, -0.6, 0.6)[t]
@@ -392,10 +404,19 @@ def build(lib):
             return entry
 
         for di in FRAME_DIRS:
-            frames_.append({"label": "stand_" + di, "art": d.add(f"{who}_stand_{di}", draw(who, di))})
+            still = d.add(f"{who}_stand_{di}", draw(who, di))
+            if di == "up":
+                frames_.append({"label": "stand_" + di, "art": still})
+                continue
+            # an idle blink about every three seconds, on a child clip so the pose stays put
+            blink = d.add(f"{who}_blink_{di}", draw(who, di, "stand", 0, "blink"))
+            sub = [{"art": still}] * 28 + [{"art": blink}] * 2
+            frames_.append({"label": "stand_" + di, "art": None,
+                            "children": [{"name": "pose_mc", "type": "clip", "fps": 10, "frames": sub}]})
         for di in FRAME_DIRS:
             acts = act_frames(who, di)
-            fps = {"dog": 12, "bigKid": 18, "girlKid": 16, "heavyKid": 16, "nerdKid": 10}[who]
+            # the big kid's clip lasts his 600 ms action: 300 ms wind-up, then the flight
+            fps = {"dog": 12, "bigKid": 20, "girlKid": 16, "heavyKid": 16, "nerdKid": 10}[who]
             frames_.append({"label": "action_" + di, "art": None,
                             "children": [anim("action_" + di, acts, fps, who not in ("bigKid",))]})
         for di in FRAME_DIRS:
