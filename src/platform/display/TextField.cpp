@@ -142,6 +142,9 @@ void TextField::relayout() {
     if (!layout_) layout_ = std::make_unique<Layout>();
     Layout& l = *layout_;
     if (!l.layout) l.layout = pango_layout_new(sharedContext());
+    // Measure in content units whatever scale the last drawing left on the shared context.
+    pango_context_set_matrix(sharedContext(), nullptr);
+    pango_layout_context_changed(l.layout);
     PangoFontDescription* desc = pango_font_description_from_string(format_.font.c_str());
     pango_font_description_set_absolute_size(desc, std::max(1.0, format_.size) * PANGO_SCALE);
     if (format_.bold) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);

@@ -155,6 +155,31 @@ TEST_F(RenderTest, BitmapsDrawTintAndTakeDrawings) {
     EXPECT_EQ(data->getPixel32(11, 3), 0xFF00FF00);
 }
 
+TEST_F(RenderTest, TiledFloorCellsWithBevelAndTint) {
+    // The floor's way of working: a repeating image in a cell, bevelled, tinted into a bitmap.
+    auto tile = std::make_shared<BitmapData>(2, 2, false, 0x808080);
+    tile->setPixel32(0, 0, 0xFF404040);
+    auto cell = std::make_shared<Shape>();
+    cell->graphics().beginBitmapFill(tile);
+    cell->graphics().drawRect(0, 0, 30, 30);
+    BevelFilter bevel;
+    bevel.distance = 1;
+    bevel.blurX = bevel.blurY = 4;
+    bevel.highlightAlpha = 0.1;
+    bevel.shadowAlpha = 0.1;
+    cell->setFilters({bevel});
+    auto floor = std::make_shared<BitmapData>(60, 30, false, 0);
+    ColorTransform plain;
+    ColorTransform blue = ColorTransform::tint(0x0000FF, 0.5);
+    floor->draw(*cell, Matrix::translation(0, 0), &plain);
+    floor->draw(*cell, Matrix::translation(30, 0), &blue);
+    EXPECT_EQ(floor->getPixel32(14, 14), 0xFF404040) << "the image repeats every 2 pixels";
+    EXPECT_EQ(floor->getPixel32(15, 14), 0xFF808080);
+    EXPECT_EQ(floor->getPixel32(45, 14), 0xFF4040C0) << "tinted half way to blue";
+    EXPECT_GT(channel(floor->getPixel32(31, 15), 16), channel(floor->getPixel32(58, 15), 16))
+        << "the lit left edge is brighter than the shaded right edge";
+}
+
 TEST_F(RenderTest, VectorArtIsRasterisedAtTheScaleItIsShown) {
     std::string error;
     auto doc = SvgDocument::loadFile(TW_TEST_DATA_DIR "/assets/graphics/tiles.svg", &error);
@@ -250,6 +275,36 @@ TEST_F(RenderTest, TextIsDrawnInItsColour) {
         for (int x = 0; x < 200; ++x) lit += channel(img.pixel(x, y), 16) > 128;
     EXPECT_GT(lit, 50);
     for (int y = 0; y < 550; y += 5) EXPECT_EQ(img.pixel(300, y), BLACK);
+}
+
+TEST_F(RenderTest, TextAlignmentAndAutoSize) {
+    auto field = std::make_shared<TextField>();
+    TextFormat f;
+    f.size = 16;
+    f.color = 0xFFFFFF;
+    f.align = TextFormat::Align::Right;
+    field->setFormat(f);
+    field->setSize(300, 30);
+    field->setText("09");
+    stage->addChild(field);
+    const Image& img = draw();
+    int left = 0, right = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 300; ++x)
+            (x < 150 ? left : right) += channel(img.pixel(x, y), 16) > 100;
+    EXPECT_EQ(left, 0);
+    EXPECT_GT(right, 10);
+
+    auto sized = std::make_shared<TextField>();
+    sized->setSize(10, 10);
+    sized->setX(100);
+    sized->setAutoSize(TextField::AutoSize::Center);
+    sized->setText("a longer line");
+    EXPECT_NEAR(sized->fieldWidth(), sized->textWidth() + 4, 1e-9);
+    EXPECT_NEAR(sized->x() + sized->fieldWidth() / 2, 105, 1e-9) << "the centre stays put";
+    sized->setText("two\nlines");
+    EXPECT_EQ(sized->numLines(), 2);
+    EXPECT_GT(sized->fieldHeight(), 2 * 12);
 }
 
 TEST_F(RenderTest, CachedBitmapsFollowTheirContent) {
