@@ -42,8 +42,8 @@ void Tile::defineClass() {
     Kernel::omitProperty("prevState");
     Kernel::omitProperty("onStartState");
     Kernel::omitProperty("onEndState");
-    Kernel::defineSaveProperty("column", DataType::INT);
-    Kernel::defineSaveProperty("row", DataType::INT);
+    Kernel::defineProperty("column", DataType::INT);
+    Kernel::defineProperty("row", DataType::INT);
     Kernel::endModelDef();
 }
 
