@@ -49,7 +49,11 @@ void copyGlyph(Graphics& g, double s) {
 
 }  // namespace
 
-ConsolePanel::ConsolePanel(DebugConsole& console, Stage& stage) : console_(console), stage_(stage) {
+ConsolePanel::ConsolePanel(DebugConsole& console, Stage& stage)
+    : console_(console),
+      stage_(stage),
+      stageOwned_(stage.weak_from_this()),
+      stageShared_(!stageOwned_.expired()) {
     build();
 
     stageListeners_.push_back(stage_.on<KeyboardEvent>(KeyboardEvent::KEY_UP, [this](auto& e) {
@@ -105,6 +109,9 @@ ConsolePanel::ConsolePanel(DebugConsole& console, Stage& stage) : console_(conso
 
 ConsolePanel::~ConsolePanel() {
     if (frameId_) enterFrame().unsubscribe(frameId_);
+    // A stage shared by the application may be gone already at shutdown; its listeners and
+    // children went with it.
+    if (stageShared_ && stageOwned_.expired()) return;
     for (auto id : stageListeners_) stage_.removeEventListener(id);
     if (root_->parent()) root_->parent()->removeChild(*root_);
 }

@@ -76,6 +76,9 @@ class ConsolePanel {
 
     DebugConsole& console_;
     Stage& stage_;
+    // Set when the stage is shared (the application's), so that its end can be noticed.
+    std::weak_ptr<DisplayObject> stageOwned_;
+    bool stageShared_ = false;
     bool shown_ = false;
     bool dirty_ = true;
 

@@ -189,5 +189,14 @@ TEST(ConsolePanelLifetime, DestroyingTheConsoleLeavesTheStageClean) {
     enterFrame().clear();
 }
 
+TEST(ConsolePanelLifetime, AnApplicationStageMayGoFirst) {
+    auto stage = std::make_shared<Stage>();
+    auto console = std::make_unique<DebugConsole>(stage.get(), true);
+    console->open();
+    stage.reset();
+    EXPECT_NO_THROW(console.reset());
+    enterFrame().clear();
+}
+
 }  // namespace
 }  // namespace tw
