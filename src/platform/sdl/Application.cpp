@@ -63,6 +63,8 @@ bool Application::open(std::string* error) {
         return fail("cannot start SDL video");
     }
     ++videoUsers();
+    // The click that brings the window to the front also counts as a click in it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     windowFlags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window_ =
@@ -213,13 +215,16 @@ void Application::handleEvent(const SDL_Event& event) {
                 stageKeyCode(event.key.keysym.sym, event.key.keysym.scancode);
             ui_->modifiers(mods.shift, mods.ctrl, mods.alt);
             if (code) ui_->key(code, down);
-            // Keys typed into a UI text field belong to it: a Delete or Space there must
-            // not also act on the game.
-            if (!code || ui_->wantsKeyboard()) break;
+            if (!code) break;
             const std::uint32_t charCode = stageCharCode(event.key.keysym.sym, mods.shift);
             if (down) {
+                // Keys typed into a UI text field belong to it: a Delete or Space there must
+                // not also act on the game.
+                if (ui_->wantsKeyboard()) break;
+                stageKeysDown_.insert(code);
                 stage.keyDown(code, charCode, mods);
-            } else {
+            } else if (stageKeysDown_.erase(code) > 0) {
+                // The stage hears the release of every key it heard pressed, and no other.
                 stage.keyUp(code, charCode, mods);
             }
             break;

@@ -7,12 +7,17 @@
 //
 // run() loops at up to 60 frames a second until the window is closed; tests drive single
 // frames with step(), or renderFrame() / readPixels() / present() to look at the pixels.
+//
+//     auto app = tw::Application::create();
+//     app->stage().addChild(shell);  // the game's root container
+//     app->run();
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +115,7 @@ class Application {
     int cursor_ = -1;
     std::array<SDL_Cursor*, 16> cursors_{};
     std::uint64_t lastUiMs_ = 0;
+    std::set<std::uint32_t> stageKeysDown_;
 };
 
 }  // namespace tw

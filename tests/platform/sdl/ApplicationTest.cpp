@@ -106,11 +106,13 @@ TEST_F(ApplicationTest, KeysArriveWithStageCodes) {
     app_->stage().on<KeyboardEvent>(KeyboardEvent::KEY_UP, record);
     pushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
     pushKey(SDL_KEYUP, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    pushKey(SDL_KEYDOWN, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE);
     pushKey(SDL_KEYUP, SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE);
     app_->step();
     using Key = std::pair<std::string, std::uint32_t>;
     EXPECT_EQ(keys, (std::vector<Key>{{"keyDown", KeyCode::RIGHT},
                                       {"keyUp", KeyCode::RIGHT},
+                                      {"keyDown", KeyCode::BACKQUOTE},
                                       {"keyUp", KeyCode::BACKQUOTE}}));
 }
 
@@ -131,9 +133,14 @@ TEST_F(ApplicationTest, KeysTypedIntoAUiTextFieldStayThere) {
     ASSERT_TRUE(app_->ui().wantsKeyboard());
     int stageKeys = 0;
     app_->stage().on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent&) { ++stageKeys; });
+    int stageReleases = 0;
+    app_->stage().on<KeyboardEvent>(KeyboardEvent::KEY_UP,
+                                    [&](KeyboardEvent&) { ++stageReleases; });
     pushKey(SDL_KEYDOWN, SDLK_DELETE, SDL_SCANCODE_DELETE);
+    pushKey(SDL_KEYUP, SDLK_DELETE, SDL_SCANCODE_DELETE);
     app_->step();
     EXPECT_EQ(stageKeys, 0);
+    EXPECT_EQ(stageReleases, 0) << "no release of a press the stage never heard";
 }
 
 TEST_F(ApplicationTest, WindowFocusActivatesAndDeactivatesTheStage) {
