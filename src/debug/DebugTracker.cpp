@@ -27,6 +27,17 @@ double residentBytes() {
     return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// The value now; a getter that fails reads as none, since the frame loop must go on.
+std::optional<ConsoleValue> readValue(const DebugTracker::Property& p) {
+    auto owner = p.owner.lock();
+    if (!owner) return std::nullopt;
+    try {
+        return owner->trackedValue(p.name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 // ---- TrackableValues ----
@@ -268,17 +279,13 @@ void DebugTracker::update() {
     if (entries_.size() != before) changed_ = true;
 
     if (maximized_) {
-        for (Property& p : entries_) {
-            auto owner = p.owner.lock();
-            p.text = p.name + " " + formatValue(owner->trackedValue(p.name), p.decimals);
-        }
+        for (Property& p : entries_) p.text = p.name + " " + formatValue(readValue(p), p.decimals);
     }
 
     if (now - lastChartMs_ >= updateInterval_ || changed_) {
         for (Property& p : entries_) {
             if (!p.chart) continue;
-            auto owner = p.owner.lock();
-            std::optional<ConsoleValue> value = owner->trackedValue(p.name);
+            std::optional<ConsoleValue> value = readValue(p);
             if (value && std::holds_alternative<double>(*value))
                 updateChart(p, std::get<double>(*value));
         }

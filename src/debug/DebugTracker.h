@@ -8,6 +8,12 @@
 //
 // The panel is on the stage only in developer mode (see DebugConsole.h for the setting);
 // otherwise the values are still kept. A tracker made without a stage is inert.
+//
+//     auto counters = std::make_shared<TrackableValues>("[object ModelManager]");
+//     counters->add("total", [&models] { return ConsoleValue(double(models.total())); });
+//     DebugTools::tracker().track(counters, "total");
+//     ...
+//     DebugTools::tracker().stopTracking(counters.get(), "total");
 #pragma once
 
 #include <cstdint>

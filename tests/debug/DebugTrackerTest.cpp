@@ -177,6 +177,19 @@ TEST_F(PlainTrackerTest, ChartsKeepFiftySamples) {
     EXPECT_EQ(p.samples.back(), 10);
 }
 
+TEST_F(PlainTrackerTest, AFailingGetterReadsAsNull) {
+    bool broken = false;
+    counters->add("fragile", [&]() -> ConsoleValue {
+        if (broken) throw std::runtime_error("manager gone");
+        return 1.0;
+    });
+    tracker.track(counters, "fragile", {.chart = true});
+    tracker.maximize();
+    broken = true;
+    EXPECT_NO_THROW(frame(1000));
+    EXPECT_EQ(tracker.entries()[0].text, "fragile null");
+}
+
 TEST_F(PlainTrackerTest, EntriesOfObjectsThatWentAreDropped) {
     auto temporary = std::make_shared<TrackableValues>("[object Gone]");
     temporary->add("x", [] { return ConsoleValue(1.0); });
