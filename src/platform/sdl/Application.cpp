@@ -161,6 +161,17 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_QUIT:
             quit_ = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer lost its textures: make the stage's and the font's again.
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            if (imguiRendererReady_) {
+                ContextScope scope(ui_->context());
+                ImGui_ImplSDLRenderer_DestroyFontsTexture();
+                ImGui_ImplSDLRenderer_CreateFontsTexture();
+            }
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
