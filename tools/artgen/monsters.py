@@ -25,8 +25,13 @@ def swirl_eye(x, y, r=2.6):
     return circle(x, y, r, WHITE, INK, 1) + path(f"M{f(x)},{f(y)} m-1.4,0 a1.4,1.4 0 1 1 1.4,1.4 a0.7,0.7 0 1 1 -0.7,-0.7", "none", INK, 0.8)
 
 
-def zzz(x, y):
-    return text(x, y, "z", 6, "#dfe8ff") + text(x + 4, y - 4, "z", 4.5, "#dfe8ff") + text(x + 7, y - 7.5, "z", 3.5, "#dfe8ff")
+def zzz(x, y, t=0.0):
+    """Three z's drifting up; t in [0, 1) loops."""
+    b = ""
+    for i, size in enumerate((6, 4.5, 3.5)):
+        k = (t + i / 3) % 1
+        b += text(x + k * 8, y - k * 9, "z", size + 1.5 * (1 - k), "#dfe8ff", extra=f'fill-opacity="{f(min(1, 3 * (1 - k)))}"')
+    return b
 
 
 # ---------------------------------------------------------------- patrol monster
@@ -35,9 +40,9 @@ PATROL = "#ff8a1f"
 PATROL_DARK = "#c95a10"
 
 
-def patrol(d, state="normal"):
+def patrol(d, state="normal", t=0.0):
     if d == "left":
-        return mirror(patrol("right", state))
+        return mirror(patrol("right", state, t))
     b = shadow(15, 27, 10, 2.5)
     # a round body with a crown of blunt spikes: danger has a shape
     pts = []
@@ -66,8 +71,10 @@ def patrol(d, state="normal"):
     sh = shadow(15, 27, 10, 2.5)
     b = sh + feet + b[len(sh):]
     if state == "stunned":
-        b += dizzy_stars(15, 2)
-    return b
+        b += dizzy_stars(15, 2, t * 120)
+    # a springy squash while it waits and walks
+    sq = 1 - 0.05 * math.sin(t * 2 * math.pi)
+    return sh + g(b[len(sh):], f"translate(15 27) scale({f(2 - sq)} {f(sq)}) translate(-15 -27)")
 
 
 # ---------------------------------------------------------------- genie
@@ -76,10 +83,10 @@ GENIE = "#a66bff"
 GENIE_DARK = "#6d3fc4"
 
 
-def genie(d, state="normal"):
+def genie(d, state="normal", t=0.0):
     if d == "left":
-        return mirror(genie("right", state))
-    bob = 0 if state != "asleep" else 2
+        return mirror(genie("right", state, t))
+    bob = (0 if state != "asleep" else 2) - 1.2 * math.sin(t * 2 * math.pi)
     b = shadow(15, 27, 7, 2, 0.3)
     # a wispy tail curling down to the floor
     b += path(f"M9,{17 + bob} Q7,24 13,25 Q18,26 16,22 Q21,24 20,{18 + bob} Z", GENIE_DARK, INK, LINE)
@@ -111,9 +118,9 @@ def genie(d, state="normal"):
         b += path(f"M{f(mx)},{f(hy + 3)} q-2,-1.5 -3.5,0.5 M{f(mx)},{f(hy + 3)} q2,-1.5 3.5,0.5", "none", INK, 1)
     b += circle(hx, hy, 6.5, "url(#gloss)", None)
     if state == "asleep":
-        b += zzz(21, 2)
+        b += zzz(21, 2, t)
     if state == "stunned":
-        b += dizzy_stars(hx, hy - 10)
+        b += dizzy_stars(hx, hy - 10, t * 120)
     return b
 
 
@@ -122,9 +129,9 @@ def genie(d, state="normal"):
 GHOST = "#eef2ff"
 
 
-def ghost(d, state="normal"):
+def ghost(d, state="normal", t=0.0):
     if d == "left":
-        return mirror(ghost("right", state))
+        return mirror(ghost("right", state, t))
     low = 1.5 if state == "asleep" else 0
     b = shadow(15, 27.5, 7, 1.8, 0.25)
     body = (f"M5,{f(24 + low)} L5,{f(13 + low)} A10,10 0 0 1 25,{f(13 + low)} L25,{f(24 + low)} "
@@ -150,10 +157,11 @@ def ghost(d, state="normal"):
     else:
         b += path("M9,10 Q15,6 21,10", "none", "#c7cde8", 1.2)
     if state == "asleep":
-        b += zzz(22, 4)
+        b += zzz(22, 4, t)
     if state == "stunned":
-        b += dizzy_stars(15, 1)
-    return b
+        b += dizzy_stars(15, 1, t * 120)
+    sh = shadow(15, 27.5, 7, 1.8, 0.25)
+    return sh + g(b[len(sh):], f"translate(0 {f(-1.5 * math.sin(t * 2 * math.pi))})")
 
 
 # ---------------------------------------------------------------- bull
@@ -250,32 +258,36 @@ def bull(d, state="normal", t=0.0):
         body = g(body, "translate(0 3) scale(1 0.9)")
         ix, iy = {"down": (15, 31), "up": (15, -1), "right": (31, 14)}[d]
         body += poly(star(ix, iy, 6, 2.5, 7), HAZARD_Y, INK, 0.9, extra='opacity="0.95"')
-        body += dizzy_stars(15, 0)
+        body += dizzy_stars(15, 0, t * 120)
     if state == "stunned" and d != "up":
-        body += dizzy_stars(15, 0)
+        body += dizzy_stars(15, 0, t * 120)
     return body
 
 
 DIRS = ["down", "right", "up", "left"]
 
 
+def looped(d, ident, fn, fps, n=4):
+    """A frame that holds a looping child clip of n pictures fn(t)."""
+    sub = [{"art": d.add(f"{ident}_{k + 1}", fn(k / n))} for k in range(n)]
+    return {"art": None, "children": [{"name": "pose_mc", "type": "clip", "fps": fps, "frames": sub}]}
+
+
 def build(lib):
     d = Doc("monsters.svg", (-40, -40, 140, 110))
-    fr = [{"label": di, "art": d.add(f"patrol_{di}", patrol(di))} for di in DIRS]
-    fr.append({"label": "stunned", "art": d.add("patrol_stunned", patrol("down", "stunned"))})
+    fr = [dict(label=di, **looped(d, f"patrol_{di}", lambda t, di=di: patrol(di, "normal", t), 6)) for di in DIRS]
+    fr.append(dict(label="stunned", **looped(d, "patrol_stunned", lambda t: patrol("down", "stunned", t), 8)))
     lib.add("PatrolMonsterGraphic", {"type": "clip", "playing": False, "frames": fr})
     for name, fn, cls in (("genie", genie, "GenieMonsterGraphic"), ("ghost", ghost, "GhostMonsterGraphic")):
-        fr = [{"label": di, "art": d.add(f"{name}_{di}", fn(di))} for di in DIRS]
-        fr.append({"label": "asleep", "art": d.add(f"{name}_asleep", fn("down", "asleep"))})
-        fr.append({"label": "stunned", "art": d.add(f"{name}_stunned", fn("down", "stunned"))})
+        fr = [dict(label=di, **looped(d, f"{name}_{di}", lambda t, di=di, fn=fn: fn(di, "normal", t), 5)) for di in DIRS]
+        fr.append(dict(label="asleep", **looped(d, f"{name}_asleep", lambda t, fn=fn: fn("down", "asleep", t), 3)))
+        fr.append(dict(label="stunned", **looped(d, f"{name}_stunned", lambda t, fn=fn: fn("down", "stunned", t), 8)))
         lib.add(cls, {"type": "clip", "playing": False, "frames": fr})
     fr = [{"label": "stand_" + di, "art": d.add(f"bull_{di}", bull(di))} for di in DIRS]
     for di in DIRS:
-        sub = [{"art": d.add(f"bull_charge_{di}_{k + 1}", bull(di, "charge", k / 4))} for k in range(4)]
-        fr.append({"label": "charge_" + di, "art": None,
-                   "children": [{"name": "pose_mc", "type": "clip", "fps": 12, "frames": sub}]})
+        fr.append(dict(label="charge_" + di, **looped(d, f"bull_charge_{di}", lambda t, di=di: bull(di, "charge", t), 12)))
     for di in DIRS:
-        fr.append({"label": "slammed_" + di, "art": d.add(f"bull_slammed_{di}", bull(di, "slammed"))})
-    fr.append({"label": "stunned", "art": d.add("bull_stunned", bull("down", "stunned"))})
+        fr.append(dict(label="slammed_" + di, **looped(d, f"bull_slammed_{di}", lambda t, di=di: bull(di, "slammed", t), 8)))
+    fr.append(dict(label="stunned", **looped(d, "bull_stunned", lambda t: bull("down", "stunned", t), 8)))
     lib.add("BullMonsterGraphic", {"type": "clip", "playing": False, "frames": fr})
     return [d]
