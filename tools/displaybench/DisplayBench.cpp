@@ -1,6 +1,8 @@
 // Measures the software compositor on a level-sized scene: a floor bitmap, 22 x 17 tiles of
 // 30 x 30 vector art inside a view at (120, 20), and a HUD with text and buttons.
 // Usage: tw-display-bench [graphics dir] [frames]. Prints CPU milliseconds per frame.
+// Uses the game's art when it is there (wall, door and push block tiles, the dog sliding),
+// otherwise the test fixtures.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +49,16 @@ Result measure(tw::Compositor& compositor, tw::Stage& stage, int w, int h, int f
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = argc > 1 ? argv[1] : TW_SOURCE_DIR "/tests/data/assets/graphics";
+    std::string dir = argc > 1 ? argv[1] : TW_SOURCE_DIR "/assets/graphics";
     int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
-    if (!tw::Assets::loadFrom(dir)) return 1;
+    if (!tw::Assets::loadFrom(dir) &&
+        !tw::Assets::loadFrom(TW_SOURCE_DIR "/tests/data/assets/graphics"))
+        return 1;
+    bool game = tw::Assets::has("WallGraphic");
+    std::vector<std::string> kinds =
+        game ? std::vector<std::string>{"WallGraphic", "DoorGraphic", "PushBlockGraphic"}
+             : std::vector<std::string>{"RedTile", "DoorGraphic", "HeroGraphic"};
+    std::string moverClass = game ? "DogGraphic" : "HeroGraphic";
 
     auto stage = std::make_shared<tw::Stage>();
     auto view = std::make_shared<tw::Sprite>();
@@ -63,7 +72,6 @@ int main(int argc, char** argv) {
             floorData->copyPixels(*tile, tile->rect(), {c * 30.0, r * 30.0});
     view->addChild(std::make_shared<tw::Bitmap>(floorData));
 
-    const char* kinds[] = {"RedTile", "DoorGraphic", "HeroGraphic"};
     for (int c = 0; c < 22; ++c)
         for (int r = 0; r < 17; ++r) {
             auto clip = tw::Assets::createAs<tw::MovieClip>(kinds[(c + r) % 3]);
@@ -76,14 +84,18 @@ int main(int argc, char** argv) {
         }
     std::vector<std::shared_ptr<tw::MovieClip>> movers;
     for (int i = 0; i < 5; ++i) {
-        auto hero = tw::Assets::createAs<tw::MovieClip>("HeroGraphic");
+        auto hero = tw::Assets::createAs<tw::MovieClip>(moverClass);
         hero->setY(200);
         view->addChild(hero);
         movers.push_back(hero);
     }
 
-    auto hud = tw::Assets::createAs<tw::MovieClip>("HudGraphic");
-    stage->addChild(hud);
+    if (auto hud = tw::Assets::createAs<tw::MovieClip>("HudGraphic")) {
+        // The panels start hidden in play.
+        for (const char* panel : {"pause_mc", "monster_mc", "character_mc", "info_mc"})
+            if (auto p = hud->getChildByName(panel)) p->setVisible(false);
+        stage->addChild(hud);
+    }
     for (int i = 0; i < 8; ++i) {
         auto text = std::make_shared<tw::TextField>();
         tw::TextFormat f;
@@ -99,6 +111,7 @@ int main(int argc, char** argv) {
     tw::Compositor compositor;
     Result one = measure(compositor, *stage, 800, 550, frames, movers);
     Result two = measure(compositor, *stage, 1600, 1100, frames, movers);
+    std::printf("art from %s\n", game ? dir.c_str() : "the test fixtures");
     std::printf("objects drawn per frame: %d\n", compositor.stats().objectsDrawn);
     std::printf("800x550   first %.2f ms, median %.3f ms, mean %.3f ms (CPU, %d frames)\n",
                 one.first, one.median, one.mean, frames);
