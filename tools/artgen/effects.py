@@ -45,7 +45,7 @@ def pickup(t):
         d = 5 + e * 15
         r = 3.2 * (1 - t) + 0.3
         col = (GOLD, WHITE, "#ff7cc8", POWER)[i % 4]
-        b += poly(star(15 + d * math.cos(a), 15 + d * math.sin(a) - t * 4, r, r * 0.4, 4, i * 10), col, None, extra=f'opacity="{f(1 - t * 0.8)}"')
+        b += poly(star(15 + d * math.cos(a), 15 + d * math.sin(a) - t * 4, r, r * 0.4, 4, i * 10), col, None, extra=f'opacity="{f(1 - t)}"')
     return b
 
 
@@ -67,9 +67,10 @@ def sound_wave(t):
     """Rings reaching three cells out in every direction."""
     b = ""
     for k in range(3):
-        tt = t - k * 0.18
+        # each ring lives for 64 % of the clip, so the last frame is empty
+        tt = (t - k * 0.18) / 0.64
         if 0 <= tt <= 1:
-            r = 6 + ease_out(min(1, tt / 0.82)) * 100
+            r = 6 + ease_out(tt) * 100
             a = max(0.0, 1 - tt) * 0.9
             b += circle(15, 15, r, "none", WHITE, 3, extra=f'opacity="{f(a * 0.5)}"')
             b += circle(15, 15, r, "none", "#bfe9ff", 1.4, extra=f'opacity="{f(a)}"')
