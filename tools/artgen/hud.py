@@ -46,7 +46,7 @@ def add_button(lib, doc, cls, ident, x, y, w, h, label, colour, size=None, icon_
     for s in ("up", "over", "down"):
         icon = icon_fn(s) if icon_fn else ""
         arts[s] = doc.add(f"{ident}_{s}", button_art(x, y, w, h, label, colour, s, size, icon))
-    arts["hit"] = doc.add(f"{ident}_hit", rect(x, y, w, h + 3, "#000", None, rx=h * 0.3, extra='opacity="0.01"'))
+    arts["hit"] = doc.add(f"{ident}_hit", rect(x, y, w, h + 3, "#000", None, rx=h * 0.3, extra='opacity="0.05"'))
     lib.add(cls, {"type": "button", **arts})
 
 
