@@ -203,6 +203,20 @@ TEST_F(SdlSoundPlayerTest, StopSilencesWithoutAnEndAndTheOffsetShortensThePlay) 
     EXPECT_EQ(ended, 0);
 }
 
+TEST_F(SdlSoundPlayerTest, AFullMixerGivesAnEmptyHandle) {
+    auto player = SdlSoundPlayer::create({sounds_});
+    std::vector<Playback> loops;
+    for (int i = 0; i < SoundPlayer::CHANNELS; ++i) {
+        loops.push_back(player->play("Short", {0, -1, 1}));
+        ASSERT_TRUE(loops.back()) << i;
+    }
+    EXPECT_FALSE(player->play("Blip"));
+    loops.front().stop();
+    EXPECT_TRUE(player->play("Blip"));
+    player->stopAll();
+    EXPECT_FALSE(loops.back().isPlaying());
+}
+
 TEST_F(SdlSoundPlayerTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
     const char* previous = getenv("SDL_AUDIODRIVER");
     std::string saved = previous ? previous : "";
