@@ -1,8 +1,24 @@
 #include "platform/Timer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/display/DisplayRuntime.h"
 
 namespace tw {
+
+namespace {
+struct RunningTimers {
+    std::vector<Timer*> order;
+    std::unordered_set<Timer*> live;
+};
+RunningTimers& runningTimers() {
+    static RunningTimers r;
+    return r;
+}
+}  // namespace
 
 Timer::Timer(double delayMs, int repeatCount)
     : delayMs_(std::max(0.0, delayMs)), repeatCount_(std::max(0, repeatCount)) {}
@@ -13,13 +29,23 @@ Timer::~Timer() {
 }
 
 void Timer::subscribe() {
-    if (frameId_ != 0 && enterFrame().contains(frameId_)) return;
-    frameId_ = enterFrame().subscribe([this] { tick(static_cast<double>(getTimer())); });
+    auto& r = runningTimers();
+    if (r.live.insert(this).second) r.order.push_back(this);
+    display_detail::ensureFrameHook();
 }
 
 void Timer::unsubscribe() {
-    if (frameId_ != 0) enterFrame().unsubscribe(frameId_);
-    frameId_ = 0;
+    auto& r = runningTimers();
+    if (r.live.erase(this)) std::erase(r.order, this);
+}
+
+void Timer::tickAll() {
+    auto& r = runningTimers();
+    const std::vector<Timer*> snapshot = r.order;
+    double now = static_cast<double>(getTimer());
+    for (Timer* t : snapshot) {
+        if (r.live.count(t)) t->tick(now);  // skips timers stopped or destroyed meanwhile
+    }
 }
 
 void Timer::start() {

@@ -35,8 +35,10 @@ class Timer {
     int repeatCount() const { return repeatCount_; }
     void setRepeatCount(int n) { repeatCount_ = n; }
 
-    // Fires if due; runs on the frame signal by itself.
+    // Fires if due; the runtime calls it on every displayed frame.
     void tick(double nowMs);
+    // Ticks every running timer with the process clock (the runtime's per-frame work).
+    static void tickAll();
 
   private:
     void subscribe();
@@ -46,7 +48,6 @@ class Timer {
     int currentCount_ = 0;
     bool running_ = false;
     double nextDueMs_ = 0;
-    FrameSignal::Id frameId_ = 0;
     std::function<void(Timer&)> onTimer_;
     std::function<void(Timer&)> onComplete_;
     // Set while this timer is being destroyed from within its own callback.

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/Time.h"
+#include "platform/Timer.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/MovieClip.h"
+#include "platform/tween/Tween.h"
 
 namespace tw::display_detail {
 
@@ -29,7 +31,12 @@ FrameSignal::Id& hookId() {
 void ensureFrameHook() {
     FrameSignal::Id& id = hookId();
     if (id != 0 && enterFrame().contains(id)) return;
+    // One subscription drives timers, tweens, clips and "enterFrame" listeners, in that
+    // order. Every entry point calls this, so the runtime picks itself up again after a
+    // test has cleared the frame signal.
     id = enterFrame().subscribe([] {
+        Timer::tickAll();
+        Tween::updateAll();
         MovieClip::advanceAll();
         broadcastEnterFrame();
     });

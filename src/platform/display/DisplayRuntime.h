@@ -1,5 +1,5 @@
-// Internal wiring of the display runtime to the per-frame signal: playing clips, tweens
-// and "enterFrame" listeners are driven from one subscription to tw::enterFrame().
+// Internal wiring of the runtime to the per-frame signal: timers, tweens, playing clips and
+// "enterFrame" listeners are driven from one subscription to tw::enterFrame().
 #pragma once
 
 namespace tw {

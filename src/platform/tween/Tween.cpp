@@ -7,6 +7,7 @@
 
 #include "platform/Time.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayRuntime.h"
 
 namespace tw {
 
@@ -44,7 +45,6 @@ struct Record {
 struct State {
     std::vector<std::shared_ptr<Record>> records;
     Tween::Id nextId = 1;
-    FrameSignal::Id frameId = 0;
 };
 State& state() {
     static State s;
@@ -52,9 +52,7 @@ State& state() {
 }
 
 void ensureSubscribed() {
-    State& s = state();
-    if (s.frameId != 0 && enterFrame().contains(s.frameId)) return;
-    s.frameId = enterFrame().subscribe([] { Tween::updateAll(); });
+    display_detail::ensureFrameHook();
 }
 
 const GlowFilter* glowOf(const DisplayObject& o) {

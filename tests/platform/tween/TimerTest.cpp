@@ -81,5 +81,20 @@ TEST_F(TimerTest, StopAndResetAndDestroyingInsideTheCallback) {
     frameAt(300);
 }
 
+TEST_F(TimerTest, TheRuntimeComesBackAfterTheFrameSignalIsCleared) {
+    Timer first(100), second(100);
+    int firstTicks = 0, secondTicks = 0;
+    first.setOnTimer([&](Timer&) { ++firstTicks; });
+    second.setOnTimer([&](Timer&) { ++secondTicks; });
+    first.start();
+    enterFrame().clear();
+    frameAt(100);
+    EXPECT_EQ(firstTicks, 0) << "nothing runs while the runtime is unsubscribed";
+    second.start();  // at 100
+    frameAt(200);
+    EXPECT_EQ(firstTicks, 1) << "the running timer is picked up again";
+    EXPECT_EQ(secondTicks, 1);
+}
+
 }  // namespace
 }  // namespace tw
