@@ -210,6 +210,10 @@ def bull_back(state, t=0.0):
         b += path(f"M{f(15 + s * 5)},{f(9 + low)} Q{f(15 + s * 13)},{f(8 + low)} {f(15 + s * 12)},{f(1 + low)}", "none", HORN, 2.2)
     b += ellipse(15, 9 + low, 6.5, 4.5, BULL_DARK, INK, 1.2)
     b += ellipse(15, 17, 11, 9, "url(#gloss)", None)
+    if state == "charge":  # dust kicked up towards the viewer
+        wob = math.sin(t * 2 * math.pi)
+        for (x, y, r) in ((5 - wob, 27, 2.8), (25 + wob, 27, 2.8), (2, 24.5, 1.8), (28, 24.5, 1.8)):
+            b += circle(x, y, r, "#c9b79a", INK, 0.6, extra='opacity="0.85"')
     if state in ("slammed", "stunned"):
         b += dizzy_stars(15, 1)
     return b
@@ -228,8 +232,11 @@ def bull_side(state, t=0.0):
     b += ellipse(13, 17, 11.5, 7.5, BULL, INK, LINE)
     b += ellipse(13, 17, 11.5, 7.5, "url(#gloss)", None)
     hx, hy = 24, 12 + low
-    b += path(f"M{f(hx - 3)},{f(hy - 4)} Q{f(hx - 1)},{f(hy - 12 + low)} {f(hx + 5)},{f(hy - 12 + low * 1.5)}", "none", INK, 4)
-    b += path(f"M{f(hx - 3)},{f(hy - 4)} Q{f(hx - 1)},{f(hy - 12 + low)} {f(hx + 5)},{f(hy - 12 + low * 1.5)}", "none", HORN, 2.2)
+    # two short horns curving forward; the far one peeks out behind
+    tip = 5 if state == "charge" else 0
+    for dx, col in ((-3.2, "#d8ccb0"), (0.2, HORN)):
+        hp = f"M{f(hx + dx - 1)},{f(hy - 4)} Q{f(hx + dx - 3)},{f(hy - 10)} {f(hx + dx + 3 + tip)},{f(hy - 11 + tip)}"
+        b += path(hp, "none", INK, 3.6) + path(hp, "none", col, 1.9)
     b += ellipse(hx, hy, 6.5, 6, BULL, INK, LINE)
     b += ellipse(hx + 4, hy + 2.5, 3.6, 3, "#e0a08a", INK, 1.1)
     b += ellipse(hx + 5.5, hy + 2, 0.8, 1, INK, None)
