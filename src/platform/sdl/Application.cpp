@@ -300,7 +300,12 @@ void Application::drawUi() {
         ImGui_ImplSDLRenderer_DestroyFontsTexture();
         ImGui_ImplSDLRenderer_CreateFontsTexture();
     }
+    // The draw data is in stage units: the renderer's scale stretches its geometry and its
+    // clip rectangles onto the window's pixels together.
+    SDL_RenderSetScale(renderer_, static_cast<float>(ui_->pixelScaleX()),
+                       static_cast<float>(ui_->pixelScaleY()));
     ImGui_ImplSDLRenderer_RenderDrawData(data);
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
 }
 
 void Application::updateCursor() {

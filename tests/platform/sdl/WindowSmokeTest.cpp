@@ -39,6 +39,7 @@ class WindowSmokeTest : public ::testing::Test {
     void TearDown() override {
         if (hadDriver_) setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
     }
+    void checkFrame(Application& app);
     std::string savedDriver_;
     bool hadDriver_ = false;
 };
@@ -72,7 +73,17 @@ TEST_F(WindowSmokeTest, DrawsStageTextAndUiIntoTheWindow) {
     window->addChild(std::make_shared<ui::Label>("a label"));
     app->ui().add(window);
 
-    // A few frames for the window manager-less X server to map the window.
+    // Once at the stage's size, once stretched unevenly.
+    for (auto [windowWidth, windowHeight] : {std::pair{800, 550}, std::pair{1200, 700}}) {
+        SCOPED_TRACE(std::to_string(windowWidth) + "x" + std::to_string(windowHeight));
+        SDL_SetWindowSize(app->window(), windowWidth, windowHeight);
+        checkFrame(*app);
+    }
+}
+
+void WindowSmokeTest::checkFrame(Application& application) {
+    Application* app = &application;
+    // A few frames for the window manager-less X server to map and size the window.
     for (int i = 0; i < 3; ++i) app->step();
     app->renderFrame();
     const auto pixels = app->readPixels();
@@ -103,10 +114,15 @@ TEST_F(WindowSmokeTest, DrawsStageTextAndUiIntoTheWindow) {
     }
     EXPECT_GT(textPixels, 300) << "the text line is drawn in white";
 
-    // The UI window body is ImGui's dark grey over the stage, not the stage's green.
+    // The UI window body is ImGui's dark grey over the stage, not the stage's green, and
+    // it is stretched with the stage: its far corner lands where the stage's does.
     const Rgb inWindow = at(600, 450);
     EXPECT_LT(inWindow.g, 70);
     EXPECT_NEAR(inWindow.r, inWindow.g, 12);
+    const Rgb farCorner = at(740, 490);
+    EXPECT_LT(farCorner.g, 70);
+    const Rgb pastCorner = at(760, 510);
+    EXPECT_EQ(pastCorner.g, 0x60);
     // Its title bar has a colour of its own, neither the body's nor the stage's.
     const Rgb title = at(600, 300 + ui::Window::titleBarHeight() / 2);
     EXPECT_GT(std::abs(title.b - inWindow.b) + std::abs(title.r - inWindow.r), 20);
@@ -123,6 +139,7 @@ TEST_F(WindowSmokeTest, DrawsStageTextAndUiIntoTheWindow) {
         fclose(out);
     }
     app->present();
+    EXPECT_EQ(app->stage().windowWidth(), app->pixelWidth());
     std::cout << "renderer: " << app->rendererName() << ", " << app->pixelWidth() << "x"
               << app->pixelHeight() << '\n';
 }
