@@ -4,6 +4,10 @@
 
 namespace tw {
 
+IGrid2DPiece::~IGrid2DPiece() {
+    if (layer_) layer_->dropPiece(this);
+}
+
 bool IGrid2DPiece::canBeAddedToGrid(const Grid2D& layer, GridValues values) const {
     for (const GridPoint& p : getOccupiedGridSpaces()) {
         if (!layer.isEmpty(p.column, p.row, values) || layer.getPieceAt(p.column, p.row)) {
@@ -106,6 +110,16 @@ std::int64_t Grid2D::getValue(std::uint32_t column, std::uint32_t row) const {
 
 void Grid2D::occupyPiece(IGrid2DPiece* piece, std::uint32_t column, std::uint32_t row) {
     if (isValid(column, row)) pieces_[index(column, row)] = piece;
+}
+
+void Grid2D::dropPiece(IGrid2DPiece* piece) {
+    members_.erase(piece);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (pieces_[i] == piece) {
+            pieces_[i] = nullptr;
+            values_[i] = EMPTY;
+        }
+    }
 }
 
 IGrid2DPiece* Grid2D::addPiece(IGrid2DPiece& piece) {

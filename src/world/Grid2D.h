@@ -38,7 +38,8 @@ class Grid2D;
 
 class IGrid2DPiece {
   public:
-    virtual ~IGrid2DPiece() = default;
+    // A piece freed while still on a layer takes its references off the layer.
+    virtual ~IGrid2DPiece();
 
     // Moves the top-left cell; a piece on a layer leaves it and re-enters at the new place.
     virtual void setToGridPos(std::uint32_t column, std::uint32_t row) = 0;
@@ -116,6 +117,8 @@ class Grid2D {
     // cells a later piece took over), so that none outlives the layer holding a reference.
     void notePiece(IGrid2DPiece* piece) { members_.insert(piece); }
     void forgetPiece(IGrid2DPiece* piece) { members_.erase(piece); }
+    // Forgets the piece and clears every cell that still refers to it, values included.
+    void dropPiece(IGrid2DPiece* piece);
 
   private:
     std::size_t index(std::uint32_t column, std::uint32_t row) const {

@@ -121,5 +121,23 @@ TEST(Grid2DTest, RemovingFromAnotherLayerDoesNothing) {
     EXPECT_TRUE(second.contains(piece));
 }
 
+TEST(Grid2DTest, APieceFreedOnALayerLeavesNoReference) {
+    Grid2D layer(3, 3);
+    {
+        TestPiece piece(2, 1);
+        layer.addPiece(piece);
+    }
+    EXPECT_EQ(layer.getPieceAt(2, 1), nullptr);
+    EXPECT_EQ(layer.getValue(2, 1), 0);
+
+    // And a layer freed first leaves its pieces off any layer.
+    TestPiece survivor(0, 0);
+    {
+        Grid2D temporary(3, 3);
+        temporary.addPiece(survivor);
+    }
+    EXPECT_FALSE(survivor.isOnGrid());
+}
+
 }  // namespace
 }  // namespace tw

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "WorldFixture.h"
 
 namespace tw::test {
@@ -13,6 +15,10 @@ struct LogicCase {
     std::vector<std::pair<int, bool>> presses;  // plate index, press (true) or release
     std::vector<bool> doorOpen;
 };
+
+void PrintTo(const LogicCase& c, std::ostream* os) {
+    *os << (c.isAnd ? "AND" : "toggle");
+}
 
 class TriggerLogicTest : public WorldFixture, public ::testing::WithParamInterface<LogicCase> {};
 
