@@ -129,13 +129,6 @@ class WorldFixture : public ::testing::Test {
         return !m || m->isDestroyed() || !m->kernel();
     }
 
-    // Makes a character playable at once (no arrival animation).
-    template <class T>
-    T* character(const std::string& classname, std::uint32_t column, std::uint32_t row,
-                 Text targetname = std::nullopt) {
-        return place<T>(classname, column, row, targetname);
-    }
-
     ManualClock clock{10000};
     std::unique_ptr<GameKernel> kernel;
     ModelPtr gridModel;
