@@ -1,5 +1,7 @@
 #include "ads/Ad.h"
 
+#include "platform/system/DeviceLanguage.h"
+
 namespace tw {
 
 namespace {
@@ -30,16 +32,17 @@ Ad::Ad() : Ad(AdServices{}) {}
 
 Ad::Ad(AdServices services) : settings_(std::move(services.settings)) {
     TraceSink trace = traceOrDefault(std::move(services.trace));
-    langStorage() = services.language;
+    const std::string language = services.language ? *services.language : deviceLanguage();
+    langStorage() = language;
     appIdStorage() = settings_.appId;
-    trace("lang:   " + services.language);
+    trace("lang:   " + language);
 
     rateStore_ = services.openStore ? services.openStore(settings_.rateStoreName)
                                     : openWithLocalStore(settings_.rateStoreName, trace);
 
     admob_ = std::make_unique<TambleAdmob>(std::move(services.advertising), settings_, trace);
-    rateBox_ = std::make_unique<TambleRateBox>(std::move(services.rating), rateStore_,
-                                               services.language, settings_, trace);
+    rateBox_ = std::make_unique<TambleRateBox>(std::move(services.rating), rateStore_, language,
+                                               settings_, trace);
 }
 
 void Ad::showads(std::optional<std::string> position) {

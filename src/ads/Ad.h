@@ -4,7 +4,8 @@
 // rating wrapper (TambleRateBox), made in that order.
 //
 // Ad() with no arguments is the desktop build: both extensions are unsupported, so every
-// request is a logged no-op, and the rating flag store is opened from the user's data folder.
+// request is a logged no-op, the language is the device's, and the rating flag store is
+// opened from the user's data folder.
 // Tests pass AdServices with recording extensions, a store and a trace sink.
 #pragma once
 
@@ -29,8 +30,8 @@ struct AdServices {
     std::unique_ptr<RatingExtension> rating;
     // Opens the store named settings.rateStoreName; empty means openLocalStore.
     std::function<std::shared_ptr<LocalStore>(const std::string& name)> openStore;
-    // The device's language code ("en", "zh-CN", "zh-TW", ...).
-    std::string language = "en";
+    // The device's language code ("en", "zh-CN", "zh-TW", ...); nullopt asks the device.
+    std::optional<std::string> language;
     AdSettings settings;
     TraceSink trace;
 };

@@ -112,6 +112,7 @@ TEST(Ad, TheDesktopBuildSkipsEverything) {
     EXPECT_EQ(ad.rateStore()->name(), "Ostrevane");
     EXPECT_FALSE(trace.has("Showing dialog..."));
     EXPECT_FALSE(ad.admob().showAD());
+    EXPECT_FALSE(Ad::lang().empty());  // the device's
 }
 
 }  // namespace
