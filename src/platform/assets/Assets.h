@@ -34,7 +34,8 @@ class Assets {
     static std::vector<std::string> classNames();
 
     // A new display object of the linked class: a MovieClip (or the registered subclass) for
-    // clips, a Button for buttons. nullptr, logged, for an unknown name or broken art.
+    // clips, a Button for buttons. nullptr, logged, for an unknown name; art that is missing
+    // from its SVG is logged and left out (the frame is drawn empty).
     static std::shared_ptr<DisplayObject> create(const std::string& name);
     template <class T>
     static std::shared_ptr<T> createAs(const std::string& name) {

@@ -2,7 +2,8 @@
 // image of any size, the stage stretched onto it with x and y scaled independently; the
 // window uploads that image each frame and headless runs write it as PNG.
 // Vector art is drawn at the scale it is shown: SVG art and text are rasterised once per
-// scale and reused, vector drawing is replayed, bitmaps are blitted.
+// scale and reused, vector drawing is replayed, bitmaps are blitted, and objects with
+// filters (or cacheAsBitmap) keep their layer until their content or scale changes.
 #pragma once
 
 #include <cstdint>
