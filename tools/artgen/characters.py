@@ -121,8 +121,6 @@ def kid_body(who, view, top, bottom):
             b += line(16.6, top + 3.3, 16.6, top + 5, "#4ba3ff", 0.9) + line(17.6, top + 3.3, 17.6, top + 5, "#ff4a4a", 0.9)
         elif view == "back":
             b += rect(10, top + 1.5, 10, 8, "#b07a3a", INK, 1, rx=2)  # backpack
-    if who != "heavyKid":
-        b += rect(15 - 9, top, 18, bottom - top, "url(#sheen)", None, extra='opacity="0.6"') if False else ""
     return b
 
 

@@ -259,34 +259,43 @@ def hole_base():
 
 
 def hole_with(what):
-    """The hole with the top of what fell in peeking up from the dark."""
+    """The hole with what fell in peeking up from the dark, eyes looking up."""
     c = CHARACTER_COLOURS.get(what)
     b = hole_base()
     inner = ""
+    cx, cy = 15, 20
+
+    def eyes(y, dx=2.6):
+        return (circle(cx - dx, y, 1.7, WHITE, INK, 0.7) + circle(cx + dx, y, 1.7, WHITE, INK, 0.7)
+                + circle(cx - dx, y - 0.7, 0.8, INK, None) + circle(cx + dx, y - 0.7, 0.8, INK, None))
+
     if what == "bullMonster":
-        inner += ellipse(15, 21, 6.5, 4.5, "#6e3b2a", INK, 1)
-        inner += path("M9.5,19 Q5,16 6.5,12", "none", INK, 3) + path("M9.5,19 Q5,16 6.5,12", "none", "#f1e6c8", 1.6)
-        inner += path("M20.5,19 Q25,16 23.5,12", "none", INK, 3) + path("M20.5,19 Q25,16 23.5,12", "none", "#f1e6c8", 1.6)
+        inner += ellipse(cx, cy + 1, 7.5, 5.5, "#8a4a2e", INK, 1.1)
+        for s_ in (-1, 1):
+            hp = f"M{f(cx + s_ * 5)},{f(cy - 1)} Q{f(cx + s_ * 11)},{f(cy - 3)} {f(cx + s_ * 9.5)},{f(cy - 9)}"
+            inner += path(hp, "none", INK, 3.2) + path(hp, "none", "#f3ead2", 1.7)
+        inner += ellipse(cx, cy + 3.5, 3.5, 2, "#e0a08a", INK, 0.8) + eyes(cy - 1)
     elif what == "dog":
-        inner += ellipse(15, 21, 6, 4.2, c, INK, 1)
-        inner += ellipse(9.2, 19.5, 2.2, 4, darker(c, 0.75), INK, 1, extra='transform="rotate(25 9.2 19.5)"')
-        inner += ellipse(20.8, 19.5, 2.2, 4, darker(c, 0.75), INK, 1, extra='transform="rotate(-25 20.8 19.5)"')
+        inner += ellipse(cx - 6.5, cy, 2.4, 4.5, "#9c5f22", INK, 1, extra=f'transform="rotate(25 {cx - 6.5} {cy})"')
+        inner += ellipse(cx + 6.5, cy, 2.4, 4.5, "#9c5f22", INK, 1, extra=f'transform="rotate(-25 {cx + 6.5} {cy})"')
+        inner += ellipse(cx, cy + 1, 6.5, 5.2, c, INK, 1.1) + ellipse(cx, cy + 3.4, 3, 2, "#fbe7cc", None)
+        inner += ellipse(cx, cy + 2.4, 1.2, 0.8, INK, None) + eyes(cy - 1, 2.4)
     else:
-        inner += ellipse(15, 21.5, 6.5, 4.5, SKIN, INK, 1)
-        hair = {"nerdKid": "#5b3a1e", "girlKid": "#7a3b1c", "bigKid": "#3b2516", "heavyKid": "#e8a23a"}[what]
-        inner += path("M8.6,21 A6.5,4.7 0 0 1 21.4,21 Q15,18.5 8.6,21 Z", hair, INK, 1)
-        if what == "nerdKid":
-            inner += circle(12, 22.5, 1.8, "none", INK, 0.9) + circle(18, 22.5, 1.8, "none", INK, 0.9)
+        hair = {"nerdKid": "#3b2a1e", "girlKid": "#8a3d1c", "bigKid": "#4a2c17", "heavyKid": "#e07b2a"}[what]
         if what == "girlKid":
-            inner += circle(7.5, 20, 2, hair, INK, 0.9) + circle(22.5, 20, 2, hair, INK, 0.9) + circle(8.5, 18.5, 1, c, None)
-        if what == "bigKid":
-            inner += rect(9, 24.5, 12, 2, c, None)
-        if what == "heavyKid":
-            inner += rect(9, 24.5, 12, 2, c, None)
-        # a hand waving from the dark
-        inner += circle(22.5, 14.5, 1.8, SKIN, INK, 0.9)
-    b += g(inner, opacity=0.9)
-    b += ellipse(15, 16.5, 11.8, 11, "#000", None, extra='opacity="0.25"')
+            inner += circle(cx - 7.6, cy - 1, 2.4, hair, INK, 0.9) + circle(cx + 7.6, cy - 1, 2.4, hair, INK, 0.9)
+        inner += ellipse(cx, cy + 1, 7, 5.5, SKIN, INK, 1.1)
+        inner += path(f"M{f(cx - 7)},{f(cy)} A7,5.5 0 0 1 {f(cx + 7)},{f(cy)} Q{f(cx)},{f(cy - 2.5)} {f(cx - 7)},{f(cy)} Z", hair, INK, 0.9)
+        if what == "nerdKid":
+            inner += poly([(cx - 1, cy - 4.8), (cx + 1, cy - 9), (cx + 2.5, cy - 4.6)], hair, INK, 0.8)
+            inner += circle(cx - 2.6, cy + 1, 2.3, "#e8f6ff", INK, 0.8) + circle(cx + 2.6, cy + 1, 2.3, "#e8f6ff", INK, 0.8)
+            inner += circle(cx - 2.6, cy + 0.4, 0.8, INK, None) + circle(cx + 2.6, cy + 0.4, 0.8, INK, None)
+        else:
+            inner += eyes(cy + 1)
+        # a hand waving from the dark, in the kid's colour sleeve
+        inner += line(22.5, 19, 23.5, 13.5, c, 2.4) + circle(23.5, 12.5, 1.9, SKIN, INK, 0.9)
+    b += inner
+    b += ellipse(15, 16.5, 11.8, 11, "#000", None, extra='opacity="0.12"')
     return b
 
 
