@@ -88,6 +88,23 @@ TEST_F(CharacterTest, CollectiblesArePickedUp) {
     EXPECT_TRUE(c->isDead());
 }
 
+TEST_F(CharacterTest, KeysAreReportedAndBlocksNoticeNearbyCharacters) {
+    auto* key = place<Key>("key", 6, 5, std::string("K"));
+    auto* block = place<PushBlock>("pushBlock", 9, 5);
+    auto* kid = place<NerdKid>("nerdKid", 5, 5);
+    Model* picked = nullptr;
+    kid->addOutputListener("onPickedUpKey", {this, "k"},
+                           [&](const InputData& d) { picked = d.activator; });
+    kid->setRotation(RIGHT);
+    ASSERT_TRUE(kid->moveRight());
+    EXPECT_EQ(picked, key);
+    EXPECT_EQ(kernel->find("effect", std::string("keyPickup")).size(), 1u);
+    EXPECT_FALSE(block->isCharacterNear);  // three cells away
+    step(3);
+    ASSERT_TRUE(kid->moveRight());
+    EXPECT_TRUE(block->isCharacterNear);  // two cells away
+}
+
 TEST_F(CharacterTest, BigKidJumpsOverHolesButNotWalls) {
     place("wall", 6, 5);
     place("hole", 6, 8);

@@ -199,6 +199,33 @@ TEST_F(MonsterTest, BullSlamsIntoADoorClosingAheadAndLooksAgainAfterTheSlam) {
     EXPECT_TRUE(bull->isRunning);
 }
 
+TEST_F(MonsterTest, StunReturnsTheBullToIdle) {
+    place<Dog>("dog", 9, 5);
+    auto* bull = place<BullMonster>("bullMonster", 5, 5);
+    step(2);
+    ASSERT_TRUE(bull->isRunning);
+    EXPECT_TRUE(bull->movingh);
+    bull->stun();
+    EXPECT_FALSE(bull->isRunning);
+    EXPECT_FALSE(bull->isSlammed);
+    EXPECT_FALSE(bull->movingh);
+    step(3);
+    EXPECT_EQ(bull->column(), 6u);
+    bull->unstun();
+    step();
+    EXPECT_TRUE(bull->isRunning);
+}
+
+TEST_F(MonsterTest, ChaserFallsAsleepWhenItsTargetIsGone) {
+    auto* dog = place<Dog>("dog", 8, 5);
+    auto* genie = place<GenieMonster>("genieMonster", 5, 5);
+    ASSERT_EQ(genie->target(), dog);
+    kernel->remove(dog);
+    step();
+    EXPECT_TRUE(genie->isSleeping());
+    EXPECT_EQ(genie->column(), 5u);
+}
+
 TEST_F(MonsterTest, RunningBullBreaksAMonsterWall) {
     auto* wall = place<MonsterWall>("monsterWall", 6, 5);
     auto* bull = place<BullMonster>("bullMonster", 5, 5);
