@@ -98,6 +98,21 @@ def poof(t, col, shade, sparkle):
     return b
 
 
+def character_death(t):
+    """A puff, and a little halo floating up out of it: out of the level, not hurt."""
+    b = poof(t, "#f3f0ff", "#8a7fb8", HAZARD_Y)
+    if t > 0.15:
+        k = (t - 0.15) / 0.85
+        y = 4 - k * 34
+        fade = 1 - k * k
+        b += ellipse(15, y, 6, 2, "none", INK, 2.6, extra=f'opacity="{f(fade)}"')
+        b += ellipse(15, y, 6, 2, "none", GOLD, 1.5, extra=f'opacity="{f(fade)}"')
+        for s_ in (-1, 1):
+            b += path(f"M{f(15 + s_ * 2)},{f(y + 6)} q{f(s_ * 6)},-5 {f(s_ * 7)},1 q{f(-s_ * 3)},0 {f(-s_ * 7)},2 Z", "#cfe6ff", INK, 0.8,
+                      extra=f'opacity="{f(fade * 0.9)}"')
+    return b
+
+
 def wall_rubble(t):
     """The monster wall crumbles over its two cells."""
     rnd = random.Random(11)
@@ -121,7 +136,7 @@ EFFECTS = [
     ("CollectiblePickupEffect", "fx_pickup", pickup, 12),
     ("KeyPickupEffect", "fx_key_pickup", key_pickup, 14),
     ("SoundWaveEffect", "fx_sound_wave", sound_wave, 18),
-    ("CharacterDeathEffect", "fx_character_death", lambda t: poof(t, "#f3f0ff", "#8a7fb8", HAZARD_Y), 16),
+    ("CharacterDeathEffect", "fx_character_death", character_death, 18),
     ("MonsterDeathEffect", "fx_monster_death", lambda t: poof(t, "#c9a8ff", "#5a3a99", WHITE), 14),
     ("MonsterWallDeathEffect", "fx_wall_rubble", wall_rubble, 14),
 ]
