@@ -1,0 +1,159 @@
+#include "render/DisplayObjectCameraView.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/IRenderer.h"
+#include "engine/Kernel.h"
+
+namespace tw {
+
+namespace {
+
+bool shows(const IRenderer& renderer, const Rect& view) {
+    return renderer.visible() && renderer.bounds().intersects(view);
+}
+
+void outline(Graphics& g, const Rect& r, std::uint32_t color) {
+    g.lineStyle(1, color, 1);
+    g.drawRect(r.x, r.y, r.width, r.height);
+    g.lineStyle();
+}
+
+}  // namespace
+
+DisplayObjectCameraView::DisplayObjectCameraView(double width, double height)
+    : _camera(std::make_shared<CameraSprite>(width, height)),
+      _drawCamera(std::make_shared<CameraSprite>(width, height)) {
+    Sprite::addChild(_camera);
+    Sprite::addChild(_drawCamera);
+}
+
+bool DisplayObjectCameraView::drawsBefore(const IRenderer& a, const IRenderer& b) {
+    if (a.layer() != b.layer()) return a.layer() < b.layer();
+    if (a.y() != b.y()) return a.y() < b.y();
+    // In a row, the renderer registered first is drawn last, above the others.
+    return a.id() > b.id();
+}
+
+void DisplayObjectCameraView::destroy() {
+    _kernel = nullptr;
+    Sprite::removeChild(*_camera);
+    Sprite::removeChild(*_drawCamera);
+    _camera->removeAllChildren();
+    _drawCamera->removeAllChildren();
+    _drawCamera->graphics().clear();
+}
+
+void DisplayObjectCameraView::activate() {
+    if (_isActive) return;
+    _isActive = true;
+    sort();
+}
+
+void DisplayObjectCameraView::update(std::uint64_t, std::uint64_t) {
+    if (!sortList) return;
+    ++_cntr;
+    if (_cntr % SORT_INTERVAL == 0) {
+        sort();
+        sortList = false;
+    }
+}
+
+void DisplayObjectCameraView::sort() {
+    if (!_kernel || !_kernel->renderManager()) return;
+    RenderManager& manager = *_kernel->renderManager();
+    manager.sortRenderers([](const auto& a, const auto& b) { return drawsBefore(*a, *b); });
+    const Rect view = viewRect();
+    manager.forEachRenderer([this, &view](const auto& renderer) {
+        if (shows(*renderer, view)) renderer->enterView(this);
+    });
+}
+
+void DisplayObjectCameraView::render() {
+    if (!_kernel || !_kernel->renderManager()) return;
+    Graphics& overlay = graphics();
+    overlay.clear();
+    _totalInView = 0;
+    const Rect view = viewRect();
+    // A copy: a renderer may end its model while it renders.
+    const std::vector<std::shared_ptr<IRenderer>> renderers = _kernel->renderManager()->renderers();
+    for (const auto& renderer : renderers) {
+        if (shows(*renderer, view)) {
+            if (!renderer->isInView(this)) {
+                renderer->enterView(this);
+                sortList = true;
+            }
+            renderer->render(this);
+            ++_totalInView;
+            if (showBounds) renderBounds(*renderer);
+        } else if (renderer->isInView(this)) {
+            renderer->exitView(this);
+            sortList = true;
+        }
+    }
+    if (showBounds) outline(overlay, view, 0xFFFF00);
+}
+
+void DisplayObjectCameraView::addDisplayChild(const std::shared_ptr<DisplayObject>& child) {
+    _camera->addChild(child);
+}
+
+bool DisplayObjectCameraView::removeDisplayChild(const DisplayObject& child) {
+    return _camera->removeChild(child);
+}
+
+bool DisplayObjectCameraView::hasDisplayChild(const DisplayObject& child) const {
+    return child.parent() == _camera.get();
+}
+
+void DisplayObjectCameraView::setCameraTo(double x, double y, double zoom) {
+    setCameraX(x);
+    setCameraY(y);
+    if (!std::isnan(zoom)) setCameraZoom(zoom);
+}
+
+void DisplayObjectCameraView::setCameraX(double x) {
+    _camera->setCameraX(x);
+    _drawCamera->setCameraX(x);
+    sortList = true;
+}
+
+void DisplayObjectCameraView::setCameraY(double y) {
+    _camera->setCameraY(y);
+    _drawCamera->setCameraY(y);
+    sortList = true;
+}
+
+void DisplayObjectCameraView::setCameraZoom(double zoom) {
+    _camera->setCameraZoom(zoom);
+    _drawCamera->setCameraZoom(zoom);
+    sortList = true;
+}
+
+void DisplayObjectCameraView::setCameraBounds(double left, double top, double right,
+                                              double bottom) {
+    _camera->setCameraBounds(left, top, right, bottom);
+    _drawCamera->setCameraBounds(left, top, right, bottom);
+    sortList = true;
+}
+
+Rect DisplayObjectCameraView::cameraRect() const {
+    return Rect{x(), y(), width(), height()};
+}
+
+void DisplayObjectCameraView::setWidth(double width) {
+    _camera->setWidth(width);
+    _drawCamera->setWidth(width);
+}
+
+void DisplayObjectCameraView::setHeight(double height) {
+    _camera->setHeight(height);
+    _drawCamera->setHeight(height);
+}
+
+void DisplayObjectCameraView::renderBounds(const IRenderer& renderer) {
+    outline(graphics(), renderer.bounds(), 0xFFFFFF);
+}
+
+}  // namespace tw

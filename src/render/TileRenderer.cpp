@@ -1,0 +1,272 @@
+#include "render/TileRenderer.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/Prop.h"
+#include "engine/TriggerEvent.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/MovieClip.h"
+#include "platform/tween/Tween.h"
+#include "world/FixedTiles.h"
+#include "world/Grid.h"
+#include "world/Monsters.h"
+#include "world/Movable.h"
+#include "world/Switches.h"
+#include "world/Tile.h"
+
+namespace tw {
+
+namespace {
+
+bool switchIsOn(const Prop* prop) {
+    if (const auto* trigger = dynamic_cast<const Trigger*>(prop)) return trigger->isOn();
+    if (const auto* triggerable = dynamic_cast<const Triggerable*>(prop))
+        return triggerable->isOn();
+    return false;
+}
+
+}  // namespace
+
+// ---- TileRenderer ----
+
+TileRenderer::TileRenderer(std::shared_ptr<DisplayObject> graphic)
+    : DisplayObjectRenderer(std::move(graphic)) {
+    if (auto* mc = clip()) {
+        mc->setMouseEnabled(false);
+        mc->setMouseChildren(false);
+    }
+    lerpValues_ = false;
+}
+
+Tile* TileRenderer::tile() const {
+    return dynamic_cast<Tile*>(prop());
+}
+
+void TileRenderer::activate() {
+    if (isActive()) return;
+    // The pixel position at once, so that a slide never starts from the cell numbers.
+    if (const Prop* p = prop()) {
+        drawnX_ = prevPixelX_ = tilew * p->x();
+        drawnY_ = prevPixelY_ = tileh * p->y();
+    }
+    DisplayObjectRenderer::activate();
+    if (const Tile* t = tile()) {
+        bounds_.width = tilew * t->width;
+        bounds_.height = tileh * t->height;
+    }
+    updateBounds();
+}
+
+void TileRenderer::beginUpdate(std::uint64_t stepTime, std::uint64_t stepDt) {
+    if (!lerpValues_ || !prop()) return;
+    Renderer::beginUpdate(stepTime, stepDt);
+    prevPixelX_ = tilew * prop()->x();
+    prevPixelY_ = tileh * prop()->y();
+}
+
+void TileRenderer::update(std::uint64_t renderTime, std::uint64_t frameDt, std::uint64_t stepDt) {
+    if (!prop()) return;
+    Renderer::update(renderTime, frameDt, stepDt);
+    const double pixelX = tilew * prop()->x();
+    const double pixelY = tileh * prop()->y();
+    if (lerpValues_) {
+        drawnX_ = lerp(prevPixelX_, pixelX, lerpFactor());
+        drawnY_ = lerp(prevPixelY_, pixelY, lerpFactor());
+    } else {
+        drawnX_ = pixelX;
+        drawnY_ = pixelY;
+    }
+    updateBounds();
+}
+
+void TileRenderer::updateBounds() {
+    bounds_.x = drawnX_;
+    bounds_.y = drawnY_;
+}
+
+void TileRenderer::render(IView* view) {
+    placeGraphic(0);
+    renderDebugInfo(view);
+}
+
+void TileRenderer::listen(const std::string& output,
+                          std::function<void(const InputData&)> handler) {
+    Prop* model = prop();
+    if (!model) return;
+    model->addOutputListener(output, FunctionKey{this, output},
+                             [alive = aliveToken(), handler](const InputData& data) {
+                                 if (alive.lock()) handler(data);
+                             });
+}
+
+// ---- Two-frame switches ----
+
+void TriggerableRenderer::activate() {
+    if (isActive()) return;
+    TileRenderer::activate();
+    listenTo(TriggerEvent::TRIGGER, &TriggerableRenderer::handleTrigger);
+    showFrame(switchIsOn(prop()) ? 2 : 1);
+}
+
+void TriggerableRenderer::handleTrigger(const InputData&) {
+    showFrame(switchIsOn(prop()) ? 2 : 1);
+}
+
+// ---- Movables ----
+
+void MovableRenderer::activate() {
+    if (isActive()) return;
+    TileRenderer::activate();
+    listenTo("onMove", &MovableRenderer::handlePropMove);
+}
+
+double MovableRenderer::x() const {
+    return _displayObject ? _displayObject->x() : drawnX();
+}
+
+double MovableRenderer::y() const {
+    return _displayObject ? _displayObject->y() : drawnY();
+}
+
+bool MovableRenderer::isMoving() const {
+    const auto* movable = dynamic_cast<const Movable*>(prop());
+    return movable && (movable->movingh || movable->movingv);
+}
+
+bool MovableRenderer::isTweening() const {
+    return _displayObject && Tween::isTweening(*_displayObject);
+}
+
+void MovableRenderer::slide() {
+    const auto* movable = dynamic_cast<const Movable*>(prop());
+    if (!_displayObject || !movable) return;
+    TweenProps to;
+    to.x = drawnX();
+    to.y = drawnY();
+    Tween::to(_displayObject, movable->tweenTime, to);
+}
+
+void MovableRenderer::place() {
+    placeGraphic(0);
+}
+
+void MovableRenderer::render(IView* view) {
+    if (isMoving()) {
+        slide();
+    } else if (!isTweening()) {
+        place();
+    }
+    renderDebugInfo(view);
+}
+
+void PushBlockRenderer::render(IView* view) {
+    if (isMoving()) {
+        slide();
+        showFrame(3);
+    } else if (!isTweening()) {
+        place();
+        const auto* block = dynamic_cast<const PushBlock*>(prop());
+        showFrame(block && block->isCharacterNear ? 2 : 1);
+    }
+    renderDebugInfo(view);
+}
+
+// ---- Pictures chosen by the model ----
+
+void CollectibleRenderer::render(IView* view) {
+    TileRenderer::render(view);
+    if (const auto* collectible = dynamic_cast<const Collectible*>(prop()))
+        showFrame(collectible->frame);
+}
+
+void TutorialRenderer::render(IView* view) {
+    TileRenderer::render(view);
+    if (const auto* tutorial = dynamic_cast<const Tutorial*>(prop())) showFrame(tutorial->frame);
+}
+
+// ---- Holes ----
+
+void HoleRenderer::init(Prop* prop, Kernel* kernel) {
+    TileRenderer::init(prop, kernel);
+    listenTo("killedSomething", &HoleRenderer::handleKilledSomething);
+}
+
+void HoleRenderer::handleKilledSomething(const InputData& data) {
+    static const std::unordered_map<std::string, int> frames = {
+        {"bullMonster", 2}, {"nerdKid", 3}, {"dog", 4},
+        {"girlKid", 5},     {"bigKid", 6},  {"heavyKid", 7},
+    };
+    if (!data.activator) return;
+    auto it = frames.find(data.activator->classname());
+    if (it != frames.end()) showFrame(it->second);
+}
+
+// ---- Monster walls ----
+
+void MonsterWallRenderer::render(IView* view) {
+    placeGraphic(0);
+    if (const auto* wall = dynamic_cast<const MonsterWall*>(prop())) {
+        if (wall->isCharacterNear && !wall->isHeavyCharacterNear) {
+            showFrame(2);
+        } else if (wall->isHeavyCharacterNear) {
+            showFrame(3);
+        } else {
+            showFrame(1);
+        }
+    }
+    renderDebugInfo(view);
+    drawOn(view);
+}
+
+// ---- Doors ----
+
+void DoorRenderer::render(IView* view) {
+    TileRenderer::render(view);
+    const auto* door = dynamic_cast<const Door*>(prop());
+    if (!door) return;
+    const bool across = door->facing() % 2 == 1;
+    if (door->isOn()) {
+        showFrame(across ? 4 : 2);
+        setLayer(OPEN_LAYER);
+    } else {
+        showFrame(across ? 3 : 1);
+        setLayer(CLOSED_LAYER);
+    }
+}
+
+// ---- Wires ----
+
+int WireRenderer::frameFor(bool right, bool left, bool up, bool down) {
+    if (right && left && up && down) return 11;
+    if (right && left && up) return 10;
+    if (left && up && down) return 9;
+    if (right && left && down) return 8;
+    if (right && up && down) return 7;
+    if (left && up) return 6;
+    if (left && down) return 5;
+    if (right && down) return 4;
+    if (right && up) return 3;
+    if ((up || down) && !right && !left) return 2;
+    if ((right || left) && !up && !down) return 1;
+    return 0;
+}
+
+void WireRenderer::beginUpdate(std::uint64_t stepTime, std::uint64_t stepDt) {
+    TileRenderer::beginUpdate(stepTime, stepDt);
+    const Tile* wire = tile();
+    const Grid* grid = wire ? wire->grid() : nullptr;
+    if (!grid) return;
+    auto connects = [grid](std::uint32_t column, std::uint32_t row) {
+        const Tile* t = grid->getStaticTileAt(column, row);
+        return dynamic_cast<const Wire*>(t) || dynamic_cast<const Trigger*>(t) ||
+               dynamic_cast<const Triggerable*>(t) || dynamic_cast<const PowerSource*>(t);
+    };
+    const std::uint32_t c = wire->column(), r = wire->row();
+    // Off the left or top edge the cell numbers wrap to huge values, which the grid has not.
+    const int frame =
+        frameFor(connects(c + 1, r), connects(c - 1, r), connects(c, r - 1), connects(c, r + 1));
+    if (frame != 0) showFrame(frame);
+}
+
+}  // namespace tw
