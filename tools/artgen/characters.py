@@ -427,6 +427,8 @@ def build(lib):
         for di in FRAME_DIRS:
             pics = [draw(who, di, "push", p / 4) for p in range(4)]
             frames_.append({"label": "push_" + di, "art": None, "children": [anim("push_" + di, pics, 8)]})
+        # The mark floats clear of the head: the pose clips of the frames stack above the
+        # class's own children, so the two must not overlap.
         lib.add(CLASS[who], {"type": "clip", "playing": False, "frames": frames_,
-                             "children": [{"name": "mark_mc", "class": "MarkGraphic", "x": 22, "y": -4}]})
+                             "children": [{"name": "mark_mc", "class": "MarkGraphic", "x": 23, "y": -9}]})
     return docs + [fx]
