@@ -30,6 +30,14 @@ TEST_F(ConfigTest, PrototypesMergeDownTheClassTree) {
     EXPECT_EQ(targetClassnames(block, "onMove"), (std::vector<std::string>{"hole", "floorSpikes"}));
     EXPECT_EQ(block->getInt("moveDelayTime"), 450);
     EXPECT_EQ(block->getInt("tweenTime"), 520);
+    ASSERT_TRUE(block->getUtfStringArray("occupiedClassnames"));
+    EXPECT_EQ(*block->getUtfStringArray("occupiedClassnames"),
+              (StringList{"avatar", "bars", "hole", "movable", "powerSource", "pushBlock",
+                          "soundAlarm", "soundTrigger", "spikes", "lockedDoor", "tunnel", "wall"}));
+    ASSERT_TRUE(dog->getUtfStringArray("occupiedClassnames"));
+    EXPECT_EQ(*dog->getUtfStringArray("occupiedClassnames"),
+              (StringList{"avatar", "powerSource", "spikes", "soundAlarm", "soundTrigger", "wall",
+                          "lockedDoor", "hole"}));
 }
 
 TEST_F(ConfigTest, CreatedModelsTakeTheirValues) {
@@ -97,6 +105,64 @@ TEST(ConfigDocumentTest, BothDocumentsLoad) {
         EXPECT_EQ(kernel.findPrototype("grid")->getInt("columns"), 22);
         kernel.destroy();
     }
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// The editor's document opens with these entries, in this order, with these element kinds.
+TEST(EditorDocumentTest, OpensWithTheFixedEntriesInOrder) {
+    const EmbeddedFile* file = embedded::config::find("Editor_Config.xml");
+    ASSERT_NE(file, nullptr);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(file->bytes.data(), file->bytes.size()));
+    std::vector<std::string> entries;
+    for (pugi::xml_node proto : doc.document_element().children("prototype")) {
+        std::string classname;
+        for (pugi::xml_node e : proto.children()) {
+            const std::string name = e.attribute("name").value();
+            if (name == "classname") {
+                classname = e.text().get();
+                continue;
+            }
+            std::string value = e.text().get();
+            entries.push_back(classname + "." + name + ":" + e.name() +
+                              (value.empty() ? "" : "=" + value));
+        }
+        if (entries.size() >= 25) break;
+    }
+    entries.resize(25);
+    const std::vector<std::string> expected{
+        "grid.columns:int=22",
+        "grid.rows:int=17",
+        "tile.onActivate:bundle",
+        "tile.onDeactivate:bundle",
+        "movable.moveDelayTime:int=250",
+        "movable.tweenTime:float=320",
+        "movable.onMove:bundle",
+        "pushBlock.occupiedClassnames:utfStringArray",
+        "pushBlock.deathEffect:utfString=pushBlockDeath",
+        "pushBlock.moveDelayTime:int=450",
+        "pushBlock.tweenTime:float=520",
+        "collectible.deathEffect:utfString=collectiblePickup",
+        "soundAlarm.soundRange:int=3",
+        "lockedDoor.totalUnlockTime:int=1100",
+        "lockedDoor.deathEffect:utfString=collectiblePickup",
+        "character.occupiedClassnames:utfStringArray",
+        "character.totalStartTime:int=2000",
+        "character.totalEndTime:int=2000",
+        "character.pushMoveDelayTime:int=400",
+        "character.pushTweenTime:int=470",
+        "character.onMove:bundle",
+        "dog.isShort:bool=true",
+        "dog.totalActionTime:int=300",
+        "dog.moveDelayTime:int=200",
+        "dog.tweenTime:int=250",
+    };
+    EXPECT_EQ(entries, expected);
 }
 
 }  // namespace
