@@ -1,9 +1,12 @@
-// Voices are rendered one by one into a float buffer. Parameters (all optional unless noted):
-//   wave: sine | triangle | square | saw | pulse | noise      at, dur (s, required)
+// Voices are rendered one by one into a float buffer. Effect voice parameters (all optional):
+//   wave: sine | triangle | square | saw | pulse | noise      at, dur (s)
 //   freq, freqEnd (Hz; the pitch glides exponentially over dur)
 //   gain, attack (s), decay (1/s exponential), release (s, after dur)
 //   vibrato (semitones), vibratoRate (Hz), duty (pulse), lowpass, highpass (Hz), seed
 //   repeat { count, every (s), transpose (semitones), fade (gain factor per repeat) }
+// A music instrument takes the same parameters (without at and dur) plus gate (share of the
+// note's length that sounds), detune (cents of a second, quieter layer) and, for drums played
+// as "x", their fixed freq and freqEnd.
 #include "Synth.h"
 
 #include <algorithm>
