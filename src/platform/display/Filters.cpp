@@ -84,25 +84,102 @@ Rgba rgbOf(std::uint32_t rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1};
 }
 
+// Box passes over premultiplied ARGB bytes with integer running sums; pixels beyond the
+// edges are transparent. Rows slide along the line; columns keep one sum per column and walk
+// the rows in order, which keeps the memory access sequential on large layers.
+std::uint32_t boxScale(int r) {
+    std::uint32_t n = 2 * std::uint32_t(r) + 1;
+    return ((1u << 16) + n / 2) / n;
+}
+std::uint8_t boxOut(std::uint32_t sum, std::uint32_t scale) {
+    return std::uint8_t(std::min<std::uint32_t>(255, (sum * scale + (1u << 15)) >> 16));
+}
+
+void blurRows(unsigned char* data, int w, int h, int stride, int r) {
+    const std::uint32_t scale = boxScale(r);
+    std::vector<unsigned char> line(std::size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = data + std::size_t(y) * stride;
+        std::memcpy(line.data(), row, line.size());
+        std::uint32_t sum[4] = {0, 0, 0, 0};
+        for (int i = 0; i <= std::min(r, w - 1); ++i)
+            for (int c = 0; c < 4; ++c) sum[c] += line[i * 4 + c];
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 4; ++c) row[x * 4 + c] = boxOut(sum[c], scale);
+            int in = x + r + 1, out = x - r;
+            if (in < w)
+                for (int c = 0; c < 4; ++c) sum[c] += line[in * 4 + c];
+            if (out >= 0)
+                for (int c = 0; c < 4; ++c) sum[c] -= line[out * 4 + c];
+        }
+    }
+}
+
+void blurColumns(unsigned char* data, int w, int h, int stride, int r) {
+    const std::uint32_t scale = boxScale(r);
+    std::vector<unsigned char> source(data, data + std::size_t(h) * stride);
+    std::vector<std::uint32_t> sum(std::size_t(w) * 4, 0);
+    const std::size_t n = std::size_t(w) * 4;
+    for (int i = 0; i <= std::min(r, h - 1); ++i) {
+        const unsigned char* row = source.data() + std::size_t(i) * stride;
+        for (std::size_t k = 0; k < n; ++k) sum[k] += row[k];
+    }
+    for (int y = 0; y < h; ++y) {
+        unsigned char* outRow = data + std::size_t(y) * stride;
+        for (std::size_t k = 0; k < n; ++k) outRow[k] = boxOut(sum[k], scale);
+        int in = y + r + 1, out = y - r;
+        if (in < h) {
+            const unsigned char* row = source.data() + std::size_t(in) * stride;
+            for (std::size_t k = 0; k < n; ++k) sum[k] += row[k];
+        }
+        if (out >= 0) {
+            const unsigned char* row = source.data() + std::size_t(out) * stride;
+            for (std::size_t k = 0; k < n; ++k) sum[k] -= row[k];
+        }
+    }
+}
+
+void blurPixels(cairo_surface_t* s, int rx, int ry, int quality);
+
 void applyBlur(cairo_surface_t* s, const BlurFilter& f, double sx, double sy) {
-    Pixels px(s);
     int rx = radiusOf(f.blurX, sx), ry = radiusOf(f.blurY, sy);
     if (rx <= 0 && ry <= 0) return;
-    std::size_t n = std::size_t(px.w) * px.h;
-    Plane ch[4] = {Plane(n), Plane(n), Plane(n), Plane(n)};
-    for (int y = 0; y < px.h; ++y)
-        for (int x = 0; x < px.w; ++x) {
-            std::uint32_t p = px.at(x, y);
-            for (int c = 0; c < 4; ++c) ch[c][y * px.w + x] = float((p >> (c * 8)) & 0xFF);
-        }
-    for (auto& plane : ch) blurPlane(plane, px.w, px.h, rx, ry, f.quality);
-    for (int y = 0; y < px.h; ++y)
-        for (int x = 0; x < px.w; ++x) {
-            std::uint32_t p = 0;
-            for (int c = 0; c < 4; ++c)
-                p |= std::uint32_t(std::clamp(ch[c][y * px.w + x] + 0.5f, 0.0f, 255.0f)) << (c * 8);
-            px.at(x, y) = p;
-        }
+    if (rx < 4 || ry < 4) {
+        blurPixels(s, rx, ry, f.quality);
+        return;
+    }
+    // A wide blur loses nothing visible when run at half resolution, at a quarter of the
+    // cost: large layers such as a screen transition's cover are blurred this way.
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    cairo_surface_t* half =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, (w + 1) / 2, (h + 1) / 2);
+    cairo_t* cr = cairo_create(half);
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(half);
+    blurPixels(half, rx / 2, ry / 2, f.quality);
+    cr = cairo_create(s);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_surface(cr, half, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(half);
+    cairo_surface_flush(s);
+}
+
+void blurPixels(cairo_surface_t* s, int rx, int ry, int quality) {
+    Pixels px(s);
+    for (int pass = 0; pass < std::clamp(quality, 1, 3); ++pass) {
+        if (rx > 0) blurRows(px.data, px.w, px.h, px.stride, rx);
+        if (ry > 0) blurColumns(px.data, px.w, px.h, px.stride, ry);
+    }
     cairo_surface_mark_dirty(s);
 }
 
