@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,7 +81,8 @@ double dcOffset(const std::vector<int16_t>& s) {
 class AudiogenTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        out = fs::temp_directory_path() / "tw_audiogen_test";
+        // ctest runs each test in its own process, often at once: keep their files apart.
+        out = fs::temp_directory_path() / ("tw_audiogen_test." + std::to_string(getpid()));
         fs::remove_all(out);
         status = std::system((TOOL + " " + SOURCE + " " + out.string() + " > /dev/null").c_str());
         std::ifstream in(SOURCE);
@@ -176,7 +179,8 @@ TEST_F(AudiogenTest, MusicLoopsAreWholeBarsAndJoinSmoothly) {
 }
 
 TEST_F(AudiogenTest, RefusesBadSources) {
-    const fs::path dir = fs::temp_directory_path() / "tw_audiogen_bad";
+    const fs::path dir =
+        fs::temp_directory_path() / ("tw_audiogen_bad." + std::to_string(getpid()));
     fs::create_directories(dir);
     {
         std::ofstream(dir / "bad.json")
