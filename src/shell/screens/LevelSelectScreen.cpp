@@ -1,0 +1,124 @@
+#include "shell/screens/LevelSelectScreen.h"
+
+#include <cstdio>
+
+#include "ads/Ad.h"
+#include "debug/Debug.h"
+#include "game/GameEvent.h"
+#include "game/Player.h"
+#include "platform/assets/Assets.h"
+#include "platform/display/TextField.h"
+#include "ui/DBManager.h"
+
+namespace tw {
+
+LevelSelectScreen::LevelSelectScreen(Ad* ad) {
+    Assets::populate(*this, "LevelSelectScreen");
+    clicks_.emplace_back(*this, "menu_btn", [this] {
+        playButtonSound();
+        GameEvent event(std::string(GameEvent::BACK));
+        dispatchEvent(event);
+    });
+    clicks_.emplace_back(*this, "settings_btn", [] {
+        playButtonSound();
+        DBManager::showSettings(playButtonSound);
+    });
+    if (ad) ad->showads();
+}
+
+LevelSelectScreen::~LevelSelectScreen() {
+    unhookLevels();
+}
+
+std::string LevelSelectScreen::levelLabel(int index) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", index + 1);
+    return text;
+}
+
+int LevelSelectScreen::restFrame(int levelState) {
+    switch (levelState) {
+        case Player::LEVEL_NEW:
+            return FRAME_NEW;
+        case Player::LEVEL_SKIPPED:
+            return FRAME_SKIPPED;
+        case Player::LEVEL_COMPLETED:
+            return FRAME_COMPLETED;
+        default:
+            return FRAME_LOCKED;
+    }
+}
+
+int LevelSelectScreen::overFrame(int levelState) {
+    switch (levelState) {
+        case Player::LEVEL_NEW:
+            return FRAME_NEW_OVER;
+        case Player::LEVEL_SKIPPED:
+            return FRAME_SKIPPED_OVER;
+        case Player::LEVEL_COMPLETED:
+            return FRAME_COMPLETED_OVER;
+        default:
+            return FRAME_LOCKED;
+    }
+}
+
+std::shared_ptr<MovieClip> LevelSelectScreen::levelButton(int index) const {
+    return getChild<MovieClip>("l" + std::to_string(index));
+}
+
+int LevelSelectScreen::stateOf(int index) const {
+    return player_ ? player_->levelState(index) : Player::LEVEL_LOCKED;
+}
+
+void LevelSelectScreen::init(const Player& player) {
+    player_ = &player;
+    unhookLevels();
+    if (auto characters = getChild<MovieClip>("characters_mc"))
+        characters->gotoAndStop(player.charactersUnlocked());
+    else
+        Debug::error("Screen artwork has no control", "characters_mc");
+
+    for (int index = 0; index < static_cast<int>(Player::TOTAL_LEVELS); ++index) {
+        auto button = levelButton(index);
+        if (!button) {
+            Debug::error("Screen artwork has no level button", "l" + std::to_string(index));
+            continue;
+        }
+        if (auto label = button->getChild<TextField>("level_txt")) {
+            label->setText(levelLabel(index));
+            label->setMouseEnabled(false);
+        }
+        const int state = stateOf(index);
+        button->gotoAndStop(restFrame(state));
+        const bool locked = state == Player::LEVEL_LOCKED;
+        button->setButtonMode(!locked);
+        if (!locked) hookLevel(button, index);
+    }
+}
+
+void LevelSelectScreen::hookLevel(const std::shared_ptr<MovieClip>& button, int index) {
+    LevelHooks hooks{button, index, {}};
+    MovieClip* clip = button.get();
+    hooks.listeners.push_back(button->addEventListener(
+        MouseEvent::ROLL_OVER,
+        [this, clip, index](Event&) { clip->gotoAndStop(overFrame(stateOf(index))); }));
+    hooks.listeners.push_back(button->addEventListener(
+        MouseEvent::ROLL_OUT,
+        [this, clip, index](Event&) { clip->gotoAndStop(restFrame(stateOf(index))); }));
+    hooks.listeners.push_back(button->addEventListener(MouseEvent::CLICK, [this, index](Event&) {
+        playButtonSound();
+        GameEvent event(std::string(GameEvent::PLAY), EventParams::make({{"level", index}}));
+        dispatchEvent(event);
+    }));
+    levels_.push_back(std::move(hooks));
+}
+
+void LevelSelectScreen::unhookLevels() {
+    for (LevelHooks& hooks : levels_) {
+        if (auto button = hooks.button.lock())
+            for (ListenerId id : hooks.listeners) button->removeEventListener(id);
+    }
+    levels_.clear();
+}
+
+}  // namespace tw

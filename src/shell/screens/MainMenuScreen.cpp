@@ -1,0 +1,54 @@
+#include "shell/screens/MainMenuScreen.h"
+
+#include <memory>
+
+#include "ads/Ad.h"
+#include "debug/Debug.h"
+#include "game/GameEvent.h"
+#include "platform/assets/Assets.h"
+#include "ui/DBManager.h"
+
+namespace tw {
+
+MainMenuScreen::MainMenuScreen(Ad* ad) {
+    Assets::populate(*this, "MainMenuScreen");
+    clicks_.emplace_back(*this, "play_btn", [this] { play(); });
+    clicks_.emplace_back(*this, "settings_btn", [this] { openSettings(); });
+    clicks_.emplace_back(*this, "clearSave_btn", [this] { askClearSave(); });
+    clicks_.emplace_back(*this, "RankingBtn", [this] { showRanking(); });
+    if (ad) ad->showads();
+}
+
+void MainMenuScreen::play() {
+    playButtonSound();
+    GameEvent event(std::string(GameEvent::PLAY));
+    dispatchEvent(event);
+}
+
+void MainMenuScreen::openSettings() {
+    playButtonSound();
+    DBManager::showSettings(playButtonSound);
+}
+
+void MainMenuScreen::askClearSave() {
+    playButtonSound();
+    // The dialog may outlive the menu (a screen change meanwhile): answer only while it lives.
+    std::weak_ptr<DisplayObject> weakSelf = weak_from_this();
+    DBManager::showYesNo(
+        CLEAR_SAVE_TITLE, CLEAR_SAVE_TEXT,
+        [weakSelf] {
+            playButtonSound();
+            if (auto self = weakSelf.lock()) {
+                GameEvent event(std::string(GameEvent::RESET));
+                self->dispatchEvent(event);
+            }
+        },
+        [] { playButtonSound(); });
+}
+
+void MainMenuScreen::showRanking() {
+    // The ranking asks for a leaderboard display, which the advert service does not offer.
+    Debug::info("No leaderboard is available.");
+}
+
+}  // namespace tw

@@ -1,0 +1,36 @@
+// The main menu: play, settings, clearing the saved progress and the ranking button, drawn
+// in the asset class "MainMenuScreen". It reports the player's choice to the shell as a
+// GameEvent: PLAY to start playing (the shell picks the level select or the first story)
+// and RESET, after a confirmation, to clear the saves. It changes no progress itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/display/MovieClip.h"
+#include "shell/screens/ScreenControls.h"
+
+namespace tw {
+
+class Ad;
+
+class MainMenuScreen : public MovieClip {
+  public:
+    static constexpr const char* CLEAR_SAVE_TITLE = "ARE YOU SURE?";
+    static constexpr const char* CLEAR_SAVE_TEXT = "Are you sure you want to delete your saves?";
+
+    // Shows the banner advert of the service, when there is one.
+    explicit MainMenuScreen(Ad* ad = nullptr);
+
+    std::string className() const override { return "MainMenuScreen"; }
+
+  private:
+    void play();
+    void openSettings();
+    void askClearSave();
+    void showRanking();
+
+    std::vector<ChildClick> clicks_;
+};
+
+}  // namespace tw
