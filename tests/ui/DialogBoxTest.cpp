@@ -104,7 +104,9 @@ TEST_F(DialogBoxTest, BackgroundDarkensTowardsTheEdgesAndBlocksClicksBelow) {
 
     auto dialog = makeDialog({.showBackground = true});
     dialog->show(*stage);
+    // Both where the background is dark and where it is still clear.
     clickAt({20, 20});
+    clickAt({205, 275});
     EXPECT_EQ(clicksBelow, 0);
 
     const Image& image = render("dialog_background");
