@@ -14,9 +14,11 @@ bool shows(const IRenderer& renderer, const Rect& view) {
     return renderer.visible() && renderer.bounds().intersects(view);
 }
 
+// A 1-pixel line along the inside of the rectangle: centred on the half pixel, so that at
+// zoom 1 it covers one row of pixels instead of two at half strength.
 void outline(Graphics& g, const Rect& r, std::uint32_t color) {
     g.lineStyle(1, color, 1);
-    g.drawRect(r.x, r.y, r.width, r.height);
+    g.drawRect(r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1);
     g.lineStyle();
 }
 
