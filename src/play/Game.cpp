@@ -1,0 +1,569 @@
+#include "play/Game.h"
+
+#include <algorithm>
+#include <array>
+#include <pugixml.hpp>
+#include <utility>
+
+#include "debug/Debug.h"
+#include "debug/DebugConsole.h"
+#include "debug/DebugTracker.h"
+#include "engine/Caller.h"
+#include "game/GameEvent.h"
+#include "game/GameInput.h"
+#include "game/Player.h"
+#include "level/ConfigDocuments.h"
+#include "level/Zlib.h"
+#include "platform/display/Stage.h"
+#include "play/KeyMode.h"
+#include "render/AvatarRenderer.h"
+#include "render/DisplayObjectCameraView.h"
+#include "render/DisplayObjectRenderer.h"
+#include "render/GameRenderers.h"
+#include "ui/DBManager.h"
+#include "world/Character.h"
+#include "world/FixedTiles.h"
+#include "world/GameKernel.h"
+#include "world/Levels.h"
+#include "world/WorldSound.h"
+
+namespace tw {
+
+namespace {
+
+struct CharacterKey {
+    const char* key;
+    const char* classname;
+};
+
+constexpr std::array<CharacterKey, 5> CHARACTER_KEYS = {
+    {{"1", "dog"}, {"2", "bigKid"}, {"3", "girlKid"}, {"4", "heavyKid"}, {"5", "nerdKid"}}};
+
+constexpr const char* CHARACTER_OUTPUTS[] = {"onPickedUpCollectible", "onPickedUpKey",
+                                             "onDeactivate", "onUnlock"};
+
+// The play's token: false once destroyed, expired once gone.
+bool live(const std::weak_ptr<bool>& alive) {
+    auto token = alive.lock();
+    return token && *token;
+}
+
+bool isGone(const Model* model) {
+    return !model || model->isDestroyed() || !model->kernel();
+}
+
+CharacterRenderer* rendererOf(Character* character) {
+    if (!character || !character->renderers()) return nullptr;
+    for (const auto& renderer : *character->renderers()) {
+        if (auto* r = dynamic_cast<CharacterRenderer*>(renderer.get())) return r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Game::Game() = default;
+
+Game::~Game() {
+    *alive_ = false;
+    cancelDelayedCalls();
+    if (initialised_) {
+        destroy();
+    } else if (kernel_ && !kernel_->isDestroyed()) {
+        kernel_->destroy();
+    }
+}
+
+void Game::init(Player& player, int levelIndex, ByteBufferPtr editorLevelBytes) {
+    const bool fromEditor = editorLevelBytes != nullptr;
+    load(player, levelIndex, std::move(editorLevelBytes), fromEditor);
+}
+
+void Game::initFromBytes(Player& player, ByteBufferPtr levelBytes, bool fromEditor,
+                         int levelIndex) {
+    if (!levelBytes) {
+        Debug::error("Failed to initialize level.");
+        return;
+    }
+    load(player, levelIndex, std::move(levelBytes), fromEditor);
+}
+
+bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool fromEditor) {
+    if (initialised_ || kernel_) return false;
+    player_ = &player;
+    levelIndex_ = levelIndex;
+    fromEditor_ = fromEditor;
+
+    registerGameRenderers();
+    kernel_ = std::make_unique<GameKernel>(KERNEL_FPS);
+    kernel_->modelManager()->profilerOn = true;
+    kernel_->renderManager()->profilerOn = true;
+    pugi::xml_document config;
+    std::string configError;
+    if (loadConfigDocument(GAME_CONFIG, config, &configError)) {
+        kernel_->init(config);
+    } else {
+        Debug::warn("The level configuration cannot be read:", configError);
+    }
+
+    // First in the kernel, and active before any tile reports to it.
+    grid_ = kernel_->create("grid");
+
+    if (!restoreLevel(levelIndex, levelBytes)) return false;
+
+    view_ = std::make_shared<DisplayObjectCameraView>(VIEW_WIDTH, VIEW_HEIGHT);
+    view_->setTo(VIEW_X, VIEW_Y);
+    view_->setCameraBounds(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+    kernel_->addView(view_);
+    Container::addChild(view_);
+
+    characters_ = kernel_->find("character");
+    ModelPtr starter = kernel_->findFirstByTargetname("start");
+    if (starter && dynamic_cast<Character*>(starter.get())) {
+        selected_ = starter;
+    } else if (!characters_.empty()) {
+        Debug::warn("No starting character specified. Choosing one for you.");
+        selected_ = characters_.front();
+    } else {
+        Debug::error("Level does not contain any characters to play.");
+        return false;
+    }
+
+    hud_ = std::make_shared<Hud>();
+    Container::addChild(hud_);
+    hud_->init(*this, fromEditor_);
+    std::weak_ptr<bool> alive = alive_;
+    hud_->onReset = [this, alive] {
+        if (live(alive)) sendEvent(GameEvent::RESET);
+    };
+    hud_->onQuit = [this, alive] {
+        if (live(alive)) sendEvent(GameEvent::QUIT);
+    };
+    hud_->onCharacterSelected = [this, alive](const std::string& classname) {
+        if (live(alive)) selectCharacter(classname);
+    };
+    if (fromEditor_) {
+        hud_->onBackToEditor = [this, alive] {
+            if (live(alive)) sendEvent(GameEvent::EDIT);
+        };
+    }
+
+    const Character* lastLocked = nullptr;
+    for (const auto& model : characters_) {
+        auto* character = dynamic_cast<Character*>(model.get());
+        if (character && character->isLocked) lastLocked = character;
+    }
+    if (lastLocked) {
+        hud_->updateCharacterHelp(lastLocked->classname());
+    } else {
+        const auto collectibles = kernel_->find("collectible");
+        const auto* first =
+            collectibles.empty() ? nullptr : dynamic_cast<Collectible*>(collectibles.front().get());
+        hud_->updateCollectibles(static_cast<int>(collectibles.size()), first ? first->frame : 1);
+    }
+
+    // Input goes on before play starts: turning it on forgets the focus-loss callback that
+    // starting sets.
+    if (Stage* stage = this->stage()) {
+        GameInput::init(*stage, true);
+    } else {
+        Debug::warn("The level play is not on the stage: no keyboard or pointer input.");
+    }
+
+    bool introduced = false;
+    if (!fromEditor_) {
+        for (const auto& monster : kernel_->find("monster")) {
+            const std::string& classname = monster->classname();
+            if (player.seenMonster(classname)) continue;
+            player.seeMonster(classname);
+            hud_->showMonsterPanel(classname, [this, alive] {
+                if (live(alive)) start();
+            });
+            pause();
+            introduced = true;
+            break;
+        }
+    }
+    if (!introduced) start();
+
+    installDeveloperHooks();
+    initialised_ = true;
+    return true;
+}
+
+bool Game::restoreLevel(int levelIndex, const ByteBufferPtr& levelBytes) {
+    if (levelBytes) {
+        // A level that does not restore is reported rather than played half-built.
+        if (!kernel_->restoreFromByteArray(*levelBytes)) {
+            Debug::error("Failed to initialize level.", kernel_->lastError());
+            return false;
+        }
+        return true;
+    }
+    ByteBufferPtr compressed = Levels::getLevel(levelIndex);
+    if (!compressed) {
+        Debug::error("Failed to retrieve level from level index:", levelIndex);
+        return false;
+    }
+    auto bytes = zlibUncompress(compressed->bytes());
+    if (!bytes) {
+        Debug::error("Failed to initialize level.");
+        return false;
+    }
+    ByteBuffer buffer(std::move(*bytes));
+    if (!kernel_->restoreFromByteArray(buffer)) {
+        Debug::error("Failed to initialize level.", kernel_->lastError());
+        return false;
+    }
+    return true;
+}
+
+void Game::start() {
+    if (started_ || !kernel_) return;
+    started_ = true;
+    for (const auto& model : characters_) {
+        auto* character = dynamic_cast<Character*>(model.get());
+        if (!character) continue;
+        character->addOutputListener("onPickedUpCollectible", {this, "onPickedUpCollectible"},
+                                     [this](const InputData& d) { collectiblePickedUp(d); });
+        character->addOutputListener("onPickedUpKey", {this, "onPickedUpKey"},
+                                     [this](const InputData& d) { keyPickedUp(d); });
+        character->addOutputListener("onDeactivate", {this, "onDeactivate"},
+                                     [this](const InputData& d) { characterLeft(d); });
+        character->addOutputListener("onUnlock", {this, "onUnlock"},
+                                     [this](const InputData& d) { characterFreed(d); });
+        character->start();
+    }
+    WorldSound::play("KidTeleportSnd", 0.5);
+    later(SELECT_GLOW_DELAY_MS, "selectGlow", [this, chosen = selected_] {
+        auto model = chosen.lock();
+        if (isGone(model.get())) return;
+        if (auto* renderer = rendererOf(dynamic_cast<Character*>(model.get()))) {
+            renderer->showSelect();
+        }
+    });
+    std::weak_ptr<bool> alive = alive_;
+    GameInput::setOffScreenClickCallback([this, alive] {
+        if (live(alive)) showPause();
+    });
+    if (paused_) resume();
+}
+
+void Game::update() {
+    if (!initialised_) return;
+    view_->sortList = true;
+    handleInput();
+    if (kernel_ && !kernel_->isDestroyed()) kernel_->update();
+}
+
+void Game::destroy() {
+    if (!initialised_) return;
+    removeDeveloperHooks();
+    GameInput::destroy();
+    cancelDelayedCalls();
+    if (hud_ && hud_->keyMode()) hud_->keyMode()->remove();
+    if (kernel_) kernel_->destroy();
+    if (view_) Container::removeChild(*view_);
+    characters_.clear();
+    selected_.reset();
+    grid_.reset();
+    *alive_ = false;
+    initialised_ = false;
+}
+
+void Game::pause() {
+    if (paused_) return;
+    GameInput::clearInput();
+    if (kernel_) kernel_->pause();
+    paused_ = true;
+}
+
+void Game::resume() {
+    if (!paused_) return;
+    if (kernel_) kernel_->resume();
+    paused_ = false;
+}
+
+void Game::showPause() {
+    pause();
+    if (hud_) hud_->showPauseMenu();
+}
+
+Character* Game::selectedCharacter() const {
+    auto model = selected_.lock();
+    if (isGone(model.get())) return nullptr;
+    return dynamic_cast<Character*>(model.get());
+}
+
+bool Game::isKeyLevel() const {
+    return kernel_ && kernel_->findFirst("key") != nullptr;
+}
+
+bool Game::hasKeys() const {
+    return kernel_ && !kernel_->keys.empty();
+}
+
+Character* Game::firstCharacter(const std::string& classname) const {
+    if (!kernel_) return nullptr;
+    return dynamic_cast<Character*>(kernel_->findFirst(classname).get());
+}
+
+bool Game::anyCharacterLocked() const {
+    return std::any_of(characters_.begin(), characters_.end(), [](const ModelPtr& model) {
+        auto* character = dynamic_cast<Character*>(model.get());
+        return character && !isGone(character) && character->isLocked;
+    });
+}
+
+int Game::collectiblesLeft() const {
+    // A collectible picked up stays in the kernel, dead, until the end of the kernel step;
+    // counting only live ones keeps two pickups before one step from both seeing the other.
+    int left = 0;
+    for (const auto& model : kernel_->find("collectible")) left += !model->isDead();
+    return left;
+}
+
+void Game::handleInput() {
+    if (DebugTools::initialized() && DebugTools::console().isOpen()) return;
+
+    if (ended_) {
+        if (GameInput::spaceKeyOnce()) {
+            DBManager::closeAll();
+            if (won_) {
+                sendEvent(GameEvent::COMPLETE, false);
+            } else {
+                sendEvent(GameEvent::RESET);
+            }
+        }
+        return;
+    }
+    if (hud_->isMonsterPanelVisible() || hud_->isCharacterPanelVisible()) {
+        if (GameInput::spaceKeyOnce()) {
+            hud_->hideMonsterPanel();
+            hud_->hideCharacterPanel();
+        }
+        return;
+    }
+    Character* character = selectedCharacter();
+    if (!character) return;
+    if (GameInput::isKeyDownOnce(GameInput::toKeyCode("r"))) {
+        sendEvent(GameEvent::RESET);
+        return;
+    }
+    if (GameInput::isKeyDownOnce(GameInput::toKeyCode("p"))) {
+        if (!paused_) {
+            pause();
+            hud_->showPauseMenu();
+        } else {
+            resume();
+            hud_->hidePauseMenu();
+        }
+        return;
+    }
+
+    if (character->canMove()) {
+        if (GameInput::rightKey()) {
+            character->moveRight();
+        } else if (GameInput::leftKey()) {
+            character->moveLeft();
+        }
+        if (GameInput::upKey()) {
+            character->moveUp();
+        } else if (GameInput::downKey()) {
+            character->moveDown();
+        }
+    }
+    if (!handleCharacterKeys()) return;
+    if (GameInput::spaceKeyOnce()) {
+        if (Character* current = selectedCharacter()) current->performAction();
+    }
+    if (GameInput::mouseDownOnce()) handlePointer();
+}
+
+bool Game::handleCharacterKeys() {
+    for (const auto& entry : CHARACTER_KEYS) {
+        if (!GameInput::isKeyDownOnce(GameInput::toKeyCode(entry.key))) continue;
+        Character* chosen = firstCharacter(entry.classname);
+        if (!chosen || chosen == selectedCharacter() || chosen->isLocked) return false;
+        switchCharacter(entry.classname);
+        return true;
+    }
+    return true;
+}
+
+void Game::handlePointer() {
+    Stage* stage = this->stage();
+    if (!stage || !kernel_) return;
+    const double x = stage->pointerX();
+    const double y = stage->pointerY();
+    Character* best = nullptr;
+    int bestIndex = -1;
+    for (const auto& model : characters_) {
+        auto* character = dynamic_cast<Character*>(model.get());
+        if (!character || isGone(character) || character->isLocked) continue;
+        CharacterRenderer* renderer = rendererOf(character);
+        if (!renderer || !renderer->contains(x, y, true)) continue;
+        const int index = kernel_->renderManager()->getRendererIndex(renderer);
+        if (!best || index > bestIndex) {
+            best = character;
+            bestIndex = index;
+        }
+    }
+    if (best && best != selectedCharacter()) switchCharacter(best->classname());
+}
+
+void Game::switchCharacter(const std::string& classname) {
+    selectCharacter(classname);
+    hud_->selectCharacter(classname);
+    WorldSound::play("PanelOpenSnd", 0.2);
+}
+
+void Game::selectCharacter(const std::string& classname) {
+    if (auto* renderer = rendererOf(selectedCharacter())) renderer->removeSelect();
+    Character* chosen = firstCharacter(classname);
+    selected_ = chosen ? chosen->handle() : ModelRef();
+    if (auto* renderer = rendererOf(chosen)) renderer->showSelect();
+}
+
+void Game::collectiblePickedUp(const InputData& data) {
+    const int left = collectiblesLeft();
+    const auto* collectible = dynamic_cast<const Collectible*>(data.activator);
+    hud_->updateCollectibles(left, collectible ? collectible->frame : 1);
+    ++collected_;
+    WorldSound::play("Collectible" + std::to_string(std::min(collected_, 4)) + "Snd", 0.5);
+    if (!anyCharacterLocked() && left <= 0) end(true);
+}
+
+void Game::keyPickedUp(const InputData& /*data*/) {
+    WorldSound::play("Collectible0Snd", 0.5);
+    hud_->updateKeys();
+}
+
+void Game::characterFreed(const InputData& data) {
+    if (anyCharacterLocked() || collectiblesLeft() > 0 || !data.caller) return;
+    const std::string classname = data.caller->classname();
+    if (player_ && !player_->hasUnlockedCharacter(classname)) {
+        std::weak_ptr<bool> alive = alive_;
+        hud_->showCharacterInfoPanel(classname, [this, alive] {
+            if (live(alive)) end(true);
+        });
+        player_->unlockCharacter(classname);
+        pause();
+    } else {
+        end(true);
+    }
+}
+
+void Game::characterLeft(const InputData& /*data*/) {
+    end(false);
+}
+
+void Game::end(bool won) {
+    if (ended_) return;
+    pause();
+    won_ = won;
+    GameInput::clearInput();
+    GameInput::setOffScreenClickCallback({});
+    if (won) {
+        for (const auto& model : characters_) {
+            auto* character = dynamic_cast<Character*>(model.get());
+            if (character && !isGone(character)) character->end();
+        }
+        WorldSound::play("KidTeleportSnd", 0.5);
+        later(WIN_DIALOG_DELAY_MS, "winDialog", [this] { showWinDialog(); });
+    } else {
+        later(LOSE_DIALOG_DELAY_MS, "loseDialog", [this] { showLoseDialog(); });
+    }
+    ended_ = true;
+}
+
+void Game::showWinDialog() {
+    std::weak_ptr<bool> alive = alive_;
+    auto guarded = [this, alive](std::string_view type, std::optional<bool> leave) {
+        return [this, alive, type, leave] {
+            if (live(alive)) sendEvent(type, leave);
+        };
+    };
+    DBManager::showLevelWin(guarded(GameEvent::COMPLETE, false),
+                            guarded(GameEvent::RESET, std::nullopt),
+                            guarded(GameEvent::COMPLETE, true));
+    WorldSound::play("LevelSuccessSnd");
+}
+
+void Game::showLoseDialog() {
+    std::weak_ptr<bool> alive = alive_;
+    auto guarded = [this, alive](std::string_view type) {
+        return [this, alive, type] {
+            if (live(alive)) sendEvent(type);
+        };
+    };
+    DBManager::showLevelLose(guarded(GameEvent::RESET), guarded(GameEvent::SKIP),
+                             guarded(GameEvent::QUIT), player_ && player_->canSkip());
+    WorldSound::play("GameOverSnd");
+}
+
+void Game::sendEvent(std::string_view type, std::optional<bool> leave) {
+    GameInput::destroy();
+    // The shell moves on from here; a dialog still waiting to appear would come too late.
+    reported_ = true;
+    cancelDelayedCalls();
+    auto params = std::make_shared<EventParams>();
+    if (leave) params->set("leave", *leave);
+    GameEvent event{std::string(type), params};
+    dispatchEvent(event);
+}
+
+void Game::later(std::uint64_t delayMs, const char* name, std::function<void()> fn) {
+    std::weak_ptr<bool> alive = alive_;
+    Caller::addCall(delayMs, {this, name}, [this, alive, fn = std::move(fn)] {
+        if (!live(alive) || reported_) return;
+        fn();
+    });
+}
+
+void Game::cancelDelayedCalls() {
+    for (const char* name : {"selectGlow", "winDialog", "loseDialog"}) {
+        Caller::removeCall({this, name});
+    }
+}
+
+void Game::installDeveloperHooks() {
+    if (!DebugTools::initialized()) return;
+    tracked_ = std::make_shared<TrackableValues>("[object Game]");
+    GameKernel* kernel = kernel_.get();
+    tracked_
+        ->add("total", [kernel] { return ConsoleValue(double(kernel->modelManager()->total())); })
+        .add("totalRenderers",
+             [kernel] { return ConsoleValue(double(kernel->renderManager()->totalRenderers())); })
+        .add("totalOutputs",
+             [kernel] { return ConsoleValue(double(kernel->ioManager()->totalOutputs())); })
+        .add("totalInputs",
+             [kernel] { return ConsoleValue(double(kernel->ioManager()->totalInputs())); })
+        .add("updateTime", [kernel] { return ConsoleValue(kernel->modelManager()->updateTime); })
+        .add("renderTime", [kernel] { return ConsoleValue(kernel->renderManager()->renderTime); });
+    auto& tracker = DebugTools::tracker();
+    for (const char* name :
+         {"total", "totalRenderers", "totalOutputs", "totalInputs", "updateTime", "renderTime"}) {
+        tracker.track(tracked_, name);
+    }
+    std::weak_ptr<bool> alive = alive_;
+    DebugTools::console().addCommand("td",
+                                     [this, alive] {
+                                         if (!live(alive) || !view_) return;
+                                         view_->showBounds = !view_->showBounds;
+                                         DisplayObjectRenderer::showDebugInfo =
+                                             !DisplayObjectRenderer::showDebugInfo;
+                                     },
+                                     {.autoClose = true});
+}
+
+void Game::removeDeveloperHooks() {
+    if (!tracked_) return;
+    if (DebugTools::initialized()) {
+        DebugTools::tracker().stopAllTracking();
+        DebugTools::console().removeCommand("td");
+    }
+    tracked_.reset();
+}
+
+}  // namespace tw

@@ -1,0 +1,142 @@
+// Game: one play of one level. It builds a fresh game kernel with the level play's
+// configuration, restores the level (a built-in one by index, or level bytes handed over),
+// shows it in a camera view with the HUD beside it, turns keys and clicks into steps,
+// actions and character switches, watches the characters for pickups, unlocks and deaths,
+// decides the win or the loss, shows the matching dialog after a short pause, and reports
+// the player's choice as a GameEvent dispatched on itself. The shell listens for those,
+// ticks the play once per displayed frame (update) and destroys it when it moves on.
+//
+// A level is won when the last collectible is picked up while no character is locked, or
+// when the last locked character is freed while no collectible is left; it is lost as soon
+// as any character leaves the level. A level with neither can only be lost or left.
+//
+// Delayed calls of the play (the selection glow, the dialogs) do nothing once the play has
+// been destroyed or has reported to the shell.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Bundle.h"
+#include "engine/Model.h"
+#include "platform/ByteBuffer.h"
+#include "platform/display/Container.h"
+#include "play/Hud.h"
+
+namespace tw {
+
+class Character;
+class DisplayObjectCameraView;
+class GameKernel;
+class Player;
+class TrackableValues;
+
+class Game : public Sprite, public HudHost {
+  public:
+    static constexpr unsigned KERNEL_FPS = 10;
+    static constexpr double VIEW_X = 120;
+    static constexpr double VIEW_Y = 20;
+    static constexpr double VIEW_WIDTH = 660;
+    static constexpr double VIEW_HEIGHT = 510;
+    static constexpr std::uint64_t SELECT_GLOW_DELAY_MS = 2000;
+    static constexpr std::uint64_t WIN_DIALOG_DELAY_MS = 2100;
+    static constexpr std::uint64_t LOSE_DIALOG_DELAY_MS = 1500;
+
+    Game();
+    ~Game() override;
+
+    // Loads and starts a built-in level, or the editor's level bytes (uncompressed binary)
+    // when given. Put the play on the stage first: input and the touch buttons listen there.
+    // Does nothing when already initialised; a level that cannot be loaded is logged and
+    // leaves the play uninitialised (no HUD, no input, no events).
+    void init(Player& player, int levelIndex = 0, ByteBufferPtr editorLevelBytes = nullptr);
+    // The same for level bytes from anywhere: fromEditor decides the editor's extras (the
+    // "BACK TO EDITOR" button, no monster introduction); levelIndex is the number shown.
+    void initFromBytes(Player& player, ByteBufferPtr levelBytes, bool fromEditor,
+                       int levelIndex = 0);
+
+    // Once per displayed frame: restack request, input, then the kernel's frame.
+    void update();
+    void destroy();
+    void pause() override;
+    void resume() override;
+    // Ends the play as won or lost; the matching dialog follows after its pause.
+    void end(bool won = true);
+
+    // HudHost
+    int levelIndex() const override { return levelIndex_; }
+    const std::vector<ModelPtr>& characters() const override { return characters_; }
+    Character* selectedCharacter() const override;
+    bool paused() const override { return paused_; }
+    bool isKeyLevel() const override;
+    bool hasKeys() const override;
+
+    bool initialised() const { return initialised_; }
+    bool ended() const { return ended_; }
+    bool won() const { return won_; }
+    bool isEditorLevel() const { return fromEditor_; }
+    int collected() const { return collected_; }
+    // Whether a GameEvent has been sent to the shell.
+    bool reported() const { return reported_; }
+
+    GameKernel* kernel() const { return kernel_.get(); }
+    Hud* hud() const { return hud_.get(); }
+    DisplayObjectCameraView* view() const { return view_.get(); }
+
+    // The focus-loss step: pause, then the HUD's pause menu.
+    void showPause();
+
+    std::string className() const override { return "Game"; }
+
+  private:
+    bool load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool fromEditor);
+    bool restoreLevel(int levelIndex, const ByteBufferPtr& levelBytes);
+    void start();
+    void handleInput();
+    bool handleCharacterKeys();
+    void handlePointer();
+    void selectCharacter(const std::string& classname);
+    void switchCharacter(const std::string& classname);
+    Character* firstCharacter(const std::string& classname) const;
+    bool anyCharacterLocked() const;
+    int collectiblesLeft() const;
+
+    void collectiblePickedUp(const InputData& data);
+    void keyPickedUp(const InputData& data);
+    void characterFreed(const InputData& data);
+    void characterLeft(const InputData& data);
+
+    void showWinDialog();
+    void showLoseDialog();
+    void sendEvent(std::string_view type, std::optional<bool> leave = std::nullopt);
+    void installDeveloperHooks();
+    void removeDeveloperHooks();
+    // Runs fn later unless the play is gone or has reported by then.
+    void later(std::uint64_t delayMs, const char* name, std::function<void()> fn);
+    void cancelDelayedCalls();
+
+    std::unique_ptr<GameKernel> kernel_;
+    std::shared_ptr<DisplayObjectCameraView> view_;
+    std::shared_ptr<Hud> hud_;
+    std::vector<ModelPtr> characters_;
+    ModelRef selected_;
+    ModelPtr grid_;
+    Player* player_ = nullptr;
+    int levelIndex_ = 0;
+    int collected_ = 0;
+    bool initialised_ = false;
+    bool started_ = false;
+    bool ended_ = false;
+    bool paused_ = false;
+    bool won_ = false;
+    bool fromEditor_ = false;
+    bool reported_ = false;
+    std::shared_ptr<TrackableValues> tracked_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tw

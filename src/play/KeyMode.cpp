@@ -1,0 +1,117 @@
+#include "play/KeyMode.h"
+
+#include <array>
+#include <utility>
+
+#include "debug/Debug.h"
+#include "platform/assets/Assets.h"
+#include "platform/display/Event.h"
+#include "platform/display/Stage.h"
+
+namespace tw {
+
+namespace {
+
+struct TouchKey {
+    const char* name;
+    std::uint32_t code;
+};
+
+constexpr std::array<TouchKey, 7> TOUCH_KEYS = {{{"RightBtn", 39},
+                                                 {"LeftBtn", 37},
+                                                 {"UpBtn", 38},
+                                                 {"DownBtn", 40},
+                                                 {"SpaceBtn", 32},
+                                                 {"med", 88},
+                                                 {"krot", 90}}};
+
+}  // namespace
+
+KeyMode::KeyMode(Stage& stage) {
+    Assets::populate(*this, CLASS_NAME);
+    gotoAndStop(1);
+    stage_ = stage.weak_from_this();
+    // Touches go to the button itself, never to the art inside it.
+    for (const auto& key : TOUCH_KEYS) {
+        if (auto button = getChild<Container>(key.name)) button->setMouseChildren(false);
+    }
+    if (!stage.supportsTouchEvents()) return;
+    stage.setMultitouchInputMode(Stage::MultitouchInputMode::TouchPoint);
+    touchBeginListener_ =
+        stage.on<TouchEvent>(TouchEvent::TOUCH_BEGIN, [this](TouchEvent& e) { touchBegin(e); });
+    touchEndListener_ =
+        stage.on<TouchEvent>(TouchEvent::TOUCH_END, [this](TouchEvent& e) { touchEnd(e); });
+}
+
+KeyMode::~KeyMode() {
+    remove();
+}
+
+void KeyMode::remove() {
+    // As a new touch would: the remembered buttons go up.
+    release(std::exchange(lastHorizontal_, std::string()));
+    release(std::exchange(lastOther_, std::string()));
+    if (auto stage = stage_.lock()) {
+        if (touchBeginListener_) stage->removeEventListener(touchBeginListener_);
+        if (touchEndListener_) stage->removeEventListener(touchEndListener_);
+    }
+    touchBeginListener_ = touchEndListener_ = 0;
+}
+
+std::uint32_t KeyMode::keyCodeOf(const std::string& buttonName) {
+    for (const auto& key : TOUCH_KEYS) {
+        if (buttonName == key.name) return key.code;
+    }
+    return 0;
+}
+
+bool KeyMode::isHorizontal(const std::string& buttonName) {
+    return buttonName == "RightBtn" || buttonName == "LeftBtn";
+}
+
+std::string KeyMode::buttonNameOf(const DisplayObject* object) const {
+    for (; object && object != this; object = object->parent()) {
+        if (keyCodeOf(object->name()) != 0 && object->parent() == this) return object->name();
+    }
+    return {};
+}
+
+void KeyMode::touchBegin(TouchEvent& event) {
+    const std::string name = buttonNameOf(event.targetObject());
+    if (name.empty()) return;
+    std::string& last = isHorizontal(name) ? lastHorizontal_ : lastOther_;
+    release(last);
+    last = name;
+    showButtonFrame(name, 2);
+    dispatchKey(KeyboardEvent::KEY_DOWN, keyCodeOf(name));
+}
+
+void KeyMode::touchEnd(TouchEvent& event) {
+    const DisplayObject* target = event.targetObject();
+    Debug::trace("onTOUCH_ENDBtn: " + (target ? target->name() : std::string()));
+    const std::string name = buttonNameOf(target);
+    if (name.empty()) return;
+    // The button stays remembered: a later touch in its group sends one more key-up, which
+    // the keyboard state takes as a plain release.
+    showButtonFrame(name, 1);
+    dispatchKey(KeyboardEvent::KEY_UP, keyCodeOf(name));
+}
+
+void KeyMode::release(const std::string& buttonName) {
+    if (buttonName.empty()) return;
+    showButtonFrame(buttonName, 1);
+    dispatchKey(KeyboardEvent::KEY_UP, keyCodeOf(buttonName));
+}
+
+void KeyMode::showButtonFrame(const std::string& buttonName, int frame) {
+    if (auto button = getChild<MovieClip>(buttonName)) button->gotoAndStop(frame);
+}
+
+void KeyMode::dispatchKey(const char* type, std::uint32_t code) {
+    auto stage = stage_.lock();
+    if (!stage) return;
+    KeyboardEvent event(type, code, 0, true);
+    stage->dispatchEvent(event);
+}
+
+}  // namespace tw

@@ -1,0 +1,56 @@
+// KeyMode: the on-screen touch buttons of the level HUD. Each button turns a touch into the
+// key event a keyboard would send, dispatched on the stage, so the keyboard state and the
+// level play need no touch code of their own.
+//
+// Buttons come in two groups, the horizontal pair (RightBtn, LeftBtn) and the rest (UpBtn,
+// DownBtn, SpaceBtn, med, krot). A touch on a button first releases the last button touched
+// in its group, so one horizontal and one other key can be held together (walking
+// diagonally), but never two of the same group.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/display/MovieClip.h"
+
+namespace tw {
+
+class Stage;
+class TouchEvent;
+
+class KeyMode : public MovieClip {
+  public:
+    static constexpr const char* CLASS_NAME = "KeyMode";
+
+    // Takes the "KeyMode" graphic, stops on frame 1 and, when the device delivers touches,
+    // switches the stage to plain touch points and listens for touch begin and end.
+    explicit KeyMode(Stage& stage);
+    ~KeyMode() override;
+
+    // Releases the remembered buttons and stops listening to the stage.
+    void remove();
+
+    // The key code a button sends; 0 for a name that is not a button.
+    static std::uint32_t keyCodeOf(const std::string& buttonName);
+    static bool isHorizontal(const std::string& buttonName);
+
+    std::string className() const override { return "KeyMode"; }
+
+  private:
+    void touchBegin(TouchEvent& event);
+    void touchEnd(TouchEvent& event);
+    // The touch buttons are named; the touched object may be art inside one.
+    std::string buttonNameOf(const DisplayObject* object) const;
+    void release(const std::string& buttonName);
+    void showButtonFrame(const std::string& buttonName, int frame);
+    void dispatchKey(const char* type, std::uint32_t code);
+
+    std::weak_ptr<DisplayObject> stage_;
+    ListenerId touchBeginListener_ = 0;
+    ListenerId touchEndListener_ = 0;
+    std::string lastHorizontal_;
+    std::string lastOther_;
+};
+
+}  // namespace tw
