@@ -1,7 +1,33 @@
-// The game's entry point: hands control to the application shell.
+// The game's entry point: opens the window and hands control to the application shell,
+// which starts on the main menu and runs until the window is closed.
 #include <cstdio>
+#include <memory>
+#include <string>
+
+#include "debug/DebugConsole.h"
+#include "platform/display/Stage.h"
+#include "platform/sdl/Application.h"
+#include "shell/Main.h"
+#include "ui/DBManager.h"
 
 int main() {
-    std::puts("Tarrowind: the application shell is not built yet.");
+    std::string error;
+    auto app = tw::Application::create({}, &error);
+    if (!app) {
+        std::fprintf(stderr, "Tarrowind cannot start: %s\n", error.c_str());
+        return 1;
+    }
+
+    tw::MainOptions options;
+    auto shell = std::make_shared<tw::Main>(std::move(options));
+    app->stage().addChild(shell);
+    app->run();
+
+    // The shell, the dialogs and the console go before the window, the stage and the
+    // sound player they use.
+    app->stage().removeChild(*shell);
+    shell.reset();
+    tw::DBManager::reset();
+    tw::DebugTools::reset();
     return 0;
 }
