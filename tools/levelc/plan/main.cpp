@@ -3,7 +3,8 @@
 // can act again, and writes the timed key events that reproduce it.
 //
 //     tw-levelplan plan LEVEL.lvl PLAN OUT.solution    write the solution, print its outcome
-//     tw-levelplan replay LEVEL.lvl INPUTS [FRAME_MS]  replay timed inputs, print the outcome
+//     tw-levelplan replay LEVEL.lvl INPUTS [FRAME_MS [SHIFT_MS]]  replay timed inputs, print
+//                                                      the outcome
 //
 // Plan words: R L U D (a step; repeated while the character only turned), R3 (three steps),
 // fR fL fU fD (face that way), A (action), 1 to 5 (select a character), w500 (wait 500 ms).
@@ -20,7 +21,7 @@ using namespace tw::levelrun;
 
 namespace {
 
-constexpr std::uint64_t HOLD_MS = 120;
+constexpr std::uint64_t HOLD_MS = 90;
 constexpr std::uint64_t MARGIN_MS = 30;
 
 std::string slurp(const std::string& path) {
@@ -132,7 +133,12 @@ class Planner {
                 if (verbose_) {
                     Character* c = run_.selected();
                     std::cerr << w << " -> " << (c ? c->classname() + " " + cell(c->x(), c->y()) : "none")
-                              << " t=" << run_.now() << "\n";
+                              << " t=" << run_.now();
+                    for (const auto& m : run_.kernel().find("monster")) {
+                        auto* t = dynamic_cast<Tile*>(m.get());
+                        if (t && !t->isDead()) std::cerr << " " << m->classname() << cell(t->x(), t->y());
+                    }
+                    std::cerr << "\n";
                 }
             }
         }
@@ -178,8 +184,13 @@ int main(int argc, char** argv) {
         }
         if (args.size() >= 3 && args[0] == "replay") {
             const std::uint64_t frameMs = args.size() > 3 ? std::stoull(args[3]) : 10;
+            // A shift moves every event later (or earlier), to see how much slack a
+            // solution has against another player's frame timing.
+            const long shift = args.size() > 4 ? std::stol(args[4]) : 0;
+            auto events = parseInputs(slurp(args[2]));
+            for (auto& e : events) e.ms = static_cast<std::uint64_t>(std::max(0L, long(e.ms) + shift));
             LevelRun run(levelFile(args[1]), frameMs);
-            std::cout << "outcome: " << outcomeName(run.play(parseInputs(slurp(args[2])))) << "\n";
+            std::cout << "outcome: " << outcomeName(run.play(events)) << "\n";
             return 0;
         }
     } catch (const std::exception& e) {
