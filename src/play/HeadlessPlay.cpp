@@ -33,7 +33,9 @@ HeadlessPlay*& current() {
 // The values of a log line, after its location and level prefix.
 std::string logValues(const std::string& line) {
     const auto tab = line.rfind('\t');
-    return tab == std::string::npos ? line : line.substr(tab + 1);
+    std::string values = tab == std::string::npos ? line : line.substr(tab + 1);
+    while (!values.empty() && (values.back() == ' ' || values.back() == '\n')) values.pop_back();
+    return values;
 }
 
 }  // namespace
