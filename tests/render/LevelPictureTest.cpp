@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "level/Zlib.h"
 #include "platform/display/Compositor.h"
 #include "platform/system/Random.h"
 #include "render/AvatarRenderer.h"
 #include "world/Character.h"
+#include "world/Levels.h"
 #include "world/Switches.h"
 
 namespace tw::test {
@@ -96,6 +98,41 @@ TEST_F(LevelPictureTest, SmallLevelDrawsEveryTileOnItsCell) {
     EXPECT_EQ(overlay.pixel(120 + 300, 20) & 0xFFFFFF00u, 0xFFFFFF00u);
     EXPECT_EQ(overlay.pixel(120 + 17 * 30 + 15, 20 + 2 * 30), 0xFFFFFFFFu);
 }
+
+class BuiltInLevelPictureTest : public RenderFixture, public ::testing::WithParamInterface<int> {
+  protected:
+    void TestBody() override {}
+};
+
+// Every built-in level draws with a graphic for every renderer, each shown in the view.
+TEST_P(BuiltInLevelPictureTest, EveryRendererHasItsGraphicInTheView) {
+    const int index = GetParam();
+    ByteBufferPtr compressed = Levels::getLevel(index);
+    if (!compressed) GTEST_SKIP() << "level " << index << " is not built in";
+    auto bytes = zlibUncompress(compressed->bytes());
+    ASSERT_TRUE(bytes);
+    ByteBuffer buffer(std::move(*bytes));
+    ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
+    frames(10);
+    int shown = 0;
+    for (const auto& renderer : kernel->renderManager()->renderers()) {
+        auto* drawn = dynamic_cast<DisplayObjectRenderer*>(renderer.get());
+        ASSERT_NE(drawn, nullptr);
+        const std::string name = drawn->prop() ? drawn->prop()->classname() : "?";
+        ASSERT_NE(drawn->displayObject(), nullptr) << name;
+        EXPECT_TRUE(drawn->isInView(view.get())) << name;
+        EXPECT_EQ(drawn->displayObject()->parent(), &view->camera()) << name;
+        ++shown;
+    }
+    EXPECT_EQ(view->totalInView(), shown);
+    if (index == 12) {
+        Compositor compositor;
+        ASSERT_TRUE(compositor.render(*stage, 800, 550)
+                        .writePng(std::string(TW_BUILD_DIR) + "/render-level12.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevelPictureTest, ::testing::Range(0, Levels::LEVEL_COUNT));
 
 }  // namespace
 }  // namespace tw::test
