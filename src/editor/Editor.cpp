@@ -299,7 +299,10 @@ void Editor::handleInput() {
     const bool pressed = GameInput::mouseDownOnce();
     // A click meant for a control (the side panel, the properties window, a file dialog
     // drawn in the game) neither places nor selects.
-    const bool overControls = hud_->containsXY(GameInput::mouseX(), GameInput::mouseY()) ||
+    const Stage* onStage = stage();
+    const double pointerX = onStage ? onStage->pointerX() : GameInput::mouseX();
+    const double pointerY = onStage ? onStage->pointerY() : GameInput::mouseY();
+    const bool overControls = hud_->containsXY(pointerX, pointerY) ||
                               ui::uiLayer().wantsPointer() || fileDialogs().isOpen();
     const Cell cell = pointerCell();
 

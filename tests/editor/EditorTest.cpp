@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "editor/EditorPropertiesWindow.h"
+#include "level/LevelXml.h"
+#include "level/Zlib.h"
+#include "platform/ui/UiLayer.h"
+#include "render/DisplayObjectCameraView.h"
+#include "world/Switches.h"
+
+namespace tw::test {
+namespace {
+
+using EditorTest = EditorFixture;
+
+const char* PLATE_UNDER_DOG = R"(<models>
+  <model><utfString name="classname">pressurePlate</utfString><utfString name="targetname">gate</utfString>
+    <double name="x">4</double><double name="y">4</double></model>
+  <model><utfString name="classname">dog</utfString><utfString name="targetname">start</utfString>
+    <double name="x">4</double><double name="y">4</double></model>
+  <model><utfString name="classname">door</utfString><utfString name="targetname">gate</utfString>
+    <double name="x">6</double><double name="y">4</double><double name="rotation">1</double>
+    <bool name="isAnd">false</bool></model>
+  <model><utfString name="classname">collectible</utfString><double name="x">8</double>
+    <double name="y">2</double><int name="frame">3</int></model>
+</models>)";
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+TEST_F(EditorTest, LibraryOffersTheConcreteTileClassesInOrder) {
+    const std::vector<std::string> expected = {
+        "bars",        "bigKid",     "brokenWire",    "bullMonster",  "collectible",
+        "dog",         "door",       "floorSpikes",   "genieMonster", "ghostMonster",
+        "girlKid",     "heavyKid",   "hole",          "key",          "lockedDoor",
+        "monsterWall", "nerdKid",    "patrolMonster", "powerSource",  "pressurePlate",
+        "pushBlock",   "soundAlarm", "soundTrigger",  "spikes",       "tunnel",
+        "tutorial",    "wall",       "wire"};
+    EXPECT_EQ(editor->hud()->library()->items(), expected);
+}
+
+TEST_F(EditorTest, OneChoiceStampsAnyNumberOfTilesAndThePreviewFollows) {
+    pointAt(0, 0);
+    editor->createPreviewTile("wall");
+    const std::vector<std::pair<int, int>> cells = {{1, 1}, {2, 1}, {5, 7}, {21, 16}, {0, 16}};
+    for (const auto& [c, r] : cells) click(c, r);
+    EXPECT_EQ(countTiles("wall"), 5);
+    for (const auto& [c, r] : cells) {
+        ASSERT_NE(staticAt(c, r), nullptr);
+        EXPECT_NE(staticAt(c, r), editor->previewTile()) << c << "," << r;
+    }
+    ASSERT_NE(editor->previewTile(), nullptr);
+    pointAt(9, 3);
+    EXPECT_EQ(editor->previewTile()->column(), 9u);
+    EXPECT_EQ(editor->previewTile()->row(), 3u);
+    EXPECT_EQ(editor->hud()->classText(), "C: wall");
+    EXPECT_EQ(editor->hud()->columnText(), "X: 9");
+    EXPECT_EQ(editor->hud()->rowText(), "Y: 3");
+}
+
+TEST_F(EditorTest, AnOccupiedCellRefusesThePreviewAndKeepsItsTile) {
+    pointAt(3, 3);
+    editor->createPreviewTile("wall");
+    click(3, 3);
+    Tile* placed = staticAt(3, 3);
+    ASSERT_NE(placed, nullptr);
+    pointAt(4, 3);
+    click(3, 3);  // back onto the placed wall
+    EXPECT_EQ(countTiles("wall"), 1);
+    EXPECT_EQ(staticAt(3, 3), placed);
+    ASSERT_NE(editor->previewTile(), nullptr) << "still placing";
+    EXPECT_EQ(editor->previewTile()->column(), 4u);
+    EXPECT_EQ(staticAt(4, 3), editor->previewTile());
+}
+
+TEST_F(EditorTest, ANewPreviewOverAnOccupiedCellWaitsOffTheGrid) {
+    pointAt(0, 0);
+    editor->createPreviewTile("pushBlock");
+    click(0, 0);
+    Tile* placed = editor->grid()->getDynamicTileAt(0, 0);
+    ASSERT_NE(placed, nullptr);
+    // The next preview starts over the placed block and a chosen class starts at the pointer.
+    editor->createPreviewTile("wall");
+    EXPECT_FALSE(editor->previewOnGrid());
+    EXPECT_EQ(editor->grid()->getDynamicTileAt(0, 0), placed);
+    EXPECT_EQ(staticAt(0, 0), nullptr);
+    click(0, 0);
+    EXPECT_EQ(countTiles("wall"), 0) << "nothing placed where the block stands";
+    pointAt(1, 0);
+    EXPECT_TRUE(editor->previewOnGrid());
+    EXPECT_EQ(editor->grid()->getDynamicTileAt(0, 0), placed);
+}
+
+TEST_F(EditorTest, ThePointerOffTheLevelLeavesThePreviewOnItsLastCell) {
+    pointAt(2, 5);
+    editor->createPreviewTile("key");
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{Editor::VIEW_X - 10, stageY(5)},
+                                                              {stageX(2), Editor::VIEW_Y - 5},
+                                                              {Editor::VIEW_X + 700, stageY(5)},
+                                                              {stageX(2), Editor::VIEW_Y + 520}}) {
+        pointAtStage(x, y);
+        EXPECT_EQ(editor->previewTile()->column(), 2u) << x << "," << y;
+        EXPECT_EQ(editor->previewTile()->row(), 5u) << x << "," << y;
+    }
+    EXPECT_EQ(staticAt(2, 5), editor->previewTile());
+}
+
+TEST_F(EditorTest, ClicksOnThePanelOrThePropertiesWindowNeitherPlaceNorSelect) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    editor->hud()->edit();
+    auto window = editor->hud()->propertiesPopup();
+    ASSERT_NE(window, nullptr);
+    // The window covers the middle of the stage, over cell (8, 5) among others.
+    click(8, 5);
+    clickAtStage(50, 300);
+    EXPECT_EQ(editor->selectedTile(), nullptr);
+    pointAt(10, 10);
+    editor->createPreviewTile("wall");
+    clickAtStage(50, 300);
+    clickAtStage(window->x() + 20, window->y() + 100);
+    EXPECT_EQ(countTiles("wall"), 0);
+}
+
+TEST_F(EditorTest, SelectionPrefersTheStaticTileAndAnEmptyCellClearsIt) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    click(4, 4);
+    ASSERT_NE(editor->selectedTile(), nullptr);
+    EXPECT_EQ(editor->selectedTile()->classname(), "pressurePlate");
+    EXPECT_EQ(editor->hud()->classText(), "C: pressurePlate");
+    click(12, 12);
+    EXPECT_EQ(editor->selectedTile(), nullptr);
+    EXPECT_EQ(editor->hud()->classText(), "C: --");
+    EXPECT_EQ(editor->hud()->columnText(), "X: --");
+    EXPECT_EQ(editor->hud()->rowText(), "Y: --");
+}
+
+TEST_F(EditorTest, DeleteRemovesTheSelectedTileAndOpeningAWindowEndsPlacing) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    click(6, 4);
+    ASSERT_NE(editor->selectedTile(), nullptr);
+    pressKey(KeyCode::DELETE_KEY);
+    EXPECT_EQ(countTiles("door"), 0);
+    EXPECT_EQ(staticAt(6, 4), nullptr);
+    EXPECT_EQ(editor->selectedTile(), nullptr);
+
+    editor->createPreviewTile("wall");
+    editor->hud()->windows()->select(EditorHud::FILE_WINDOW);
+    EXPECT_EQ(editor->previewTile(), nullptr);
+    EXPECT_EQ(countTiles("wall"), 0);
+}
+
+TEST_F(EditorTest, PropertiesListSavedPropertiesByDisplayNameAndEditTheTileAtOnce) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    click(6, 4);
+    pressKey(KeyCode::SPACE);
+    auto window = editor->hud()->propertiesPopup();
+    ASSERT_NE(window, nullptr);
+    frame();
+    std::vector<std::string> names;
+    for (const auto& row : window->rows()) {
+        EXPECT_TRUE(row->definition().save) << row->definition().name;
+        names.push_back(EditorProperty::displayName(row->definition()));
+    }
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (const char* name : {"classname", "targetname", "x", "y", "rotation", "isAnd", "isOn"}) {
+        EXPECT_NE(window->row(name), nullptr) << name;
+    }
+    EXPECT_FALSE(window->row("classname")->enabled());
+    EXPECT_TRUE(window->row("targetname")->enabled());
+
+    auto* door = dynamic_cast<Door*>(editor->selectedTile());
+    ASSERT_NE(door, nullptr);
+    auto* rotation =
+        dynamic_cast<ui::NumericStepper*>(window->row("rotation")->valueControl().get());
+    ASSERT_NE(rotation, nullptr);
+    rotation->stepBy(1);
+    EXPECT_EQ(door->rotation(), 2);
+    auto* logic = dynamic_cast<ui::DropDown*>(window->row("isAnd")->valueControl().get());
+    ASSERT_NE(logic, nullptr);
+    logic->choose(0);
+    EXPECT_TRUE(door->isAnd);
+    auto* name = dynamic_cast<ui::TextInput*>(window->row("targetname")->valueControl().get());
+    ASSERT_NE(name, nullptr);
+    name->setText("exit");
+    EXPECT_EQ(window->row("targetname")->label()->text(), "Targetname");
+}
+
+TEST_F(EditorTest, APositionEditOntoATakenCellIsRefused) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    click(6, 4);
+    Tile* door = editor->selectedTile();
+    ASSERT_NE(door, nullptr);
+    Bundle values;
+    door->save(values);
+    values.putDouble("x", 4);  // the plate's cell
+    EXPECT_FALSE(editor->applyProperties(*door, values, "x"));
+    EXPECT_EQ(door->column(), 6u);
+    EXPECT_EQ(staticAt(6, 4), door);
+    EXPECT_EQ(staticAt(4, 4)->classname(), "pressurePlate");
+    values.putDouble("x", 10);
+    EXPECT_TRUE(editor->applyProperties(*door, values, "x"));
+    EXPECT_EQ(staticAt(10, 4), door);
+    EXPECT_EQ(staticAt(6, 4), nullptr);
+}
+
+TEST_F(EditorTest, SpaceOpensOnePropertiesWindowEvenWithNothingSelected) {
+    pressKey(KeyCode::SPACE);
+    auto window = editor->hud()->propertiesPopup();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->rows().empty());
+    pressKey(KeyCode::SPACE);
+    EXPECT_EQ(editor->hud()->propertiesPopup(), window);
+    int windows = 0;
+    for (const auto& control : ui::uiLayer().controls()) {
+        windows += dynamic_cast<EditorPropertiesWindow*>(control.get()) != nullptr;
+    }
+    EXPECT_EQ(windows, 1);
+}
+
+// Both file forms give back the same tiles with the same values.
+class EditorRoundTrip : public EditorFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorRoundTrip, SavedAndLoadedLevelHasTheSameTilesAndValues) {
+    const bool xml = GetParam();
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    pointAt(15, 15);
+    editor->createPreviewTile("patrolMonster");
+    click(15, 15);
+    editor->killPreviewTile();
+    const BundleList before = records();
+    ASSERT_EQ(before.size(), 5u);
+
+    const auto path = file(xml ? "saved.lxl" : "saved.lvl");
+    dialogs.scriptChoice(path);
+    xml ? editor->saveXML() : editor->saveBinary();
+    frame();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].proposedName, xml ? "level.lxl" : "level.lvl");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(editor->dirty());
+
+    editor->newLevel();
+    EXPECT_TRUE(records().empty());
+    dialogs.scriptChoice(path);
+    xml ? editor->loadXML() : editor->loadBinary();
+    frame();
+    const BundleList after = records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(*after[i], *before[i]) << before[i]->toString() << "\n" << after[i]->toString();
+    }
+    const auto& request = dialogs.requests().back();
+    ASSERT_FALSE(request.save);
+    if (xml) {
+        ASSERT_EQ(request.filters.size(), 2u);
+        EXPECT_EQ(request.filters[0].patterns, std::vector<std::string>{"*.lxl"});
+        EXPECT_EQ(request.filters[1].patterns, std::vector<std::string>{"*.xml"});
+        const auto bytes = readFile(path);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("\n    <model>"), std::string::npos) << "indented by 4 spaces";
+    } else {
+        EXPECT_TRUE(zlibUncompress(readFile(path)).has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EditorRoundTrip, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Xml" : "Binary"; });
+
+struct BadFile {
+    const char* name;
+    const char* contents;
+    bool xml;
+    const char* reasonPart;
+};
+
+class EditorBadFile : public EditorFixture, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(EditorBadFile, LeavesAnEmptyUsableLevelAndSaysWhichFileFailed) {
+    const BadFile& bad = GetParam();
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    const auto path = file(bad.name);
+    writeFile(path, bad.contents);
+    dialogs.scriptChoice(path);
+    bad.xml ? editor->loadXML() : editor->loadBinary();
+    frame();
+    EXPECT_TRUE(records().empty());
+    EXPECT_NE(editor->status().find(path.string()), std::string::npos) << editor->status();
+    EXPECT_NE(editor->status().find(bad.reasonPart), std::string::npos) << editor->status();
+    // Still usable: a tile can be placed, and undo brings the level before the load back.
+    pointAt(1, 1);
+    editor->createPreviewTile("wall");
+    click(1, 1);
+    EXPECT_EQ(countTiles("wall"), 1);
+    editor->killPreviewTile();
+    EXPECT_TRUE(editor->undo());
+    EXPECT_TRUE(editor->undo());
+    EXPECT_EQ(countTiles("dog"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditorBadFile,
+    ::testing::Values(BadFile{"broken.lxl", "<models><model>", true, "Cannot load"},
+                      BadFile{"unknown.lxl",
+                              "<models><model><utfString name=\"classname\">dragon</utfString>"
+                              "</model></models>",
+                              true, "dragon"},
+                      BadFile{"plain.lvl", "this is not zlib data", false, "not zlib"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        return name.substr(0, name.find('.')) + (info.param.xml ? "Xml" : "Binary");
+    });
+
+TEST_F(EditorTest, SavingAnEmptyLevelSaysSoAndOpensNoDialog) {
+    editor->saveBinary();
+    editor->saveXML();
+    editor->testLevel();
+    frame();
+    EXPECT_TRUE(dialogs.requests().empty());
+    EXPECT_EQ(tested, nullptr);
+    EXPECT_NE(editor->status().find("empty"), std::string::npos) << editor->status();
+}
+
+TEST_F(EditorTest, UndoAndRedoPlacingDeletingAndPropertyEdits) {
+    pointAt(2, 2);
+    editor->createPreviewTile("wall");
+    click(2, 2);
+    click(3, 2);
+    editor->killPreviewTile();
+    EXPECT_EQ(countTiles("wall"), 2);
+    click(3, 2);
+    ASSERT_NE(editor->selectedTile(), nullptr);
+    Bundle values;
+    editor->selectedTile()->save(values);
+    values.putDouble("rotation", 3);
+    ASSERT_TRUE(editor->applyProperties(*editor->selectedTile(), values, "rotation"));
+    values.putDouble("rotation", 2);  // the same property again: one step
+    ASSERT_TRUE(editor->applyProperties(*editor->selectedTile(), values, "rotation"));
+    click(2, 2);
+    pressKey(KeyCode::DELETE_KEY);
+    EXPECT_EQ(countTiles("wall"), 1);
+
+    pressCtrl('Z');
+    EXPECT_EQ(countTiles("wall"), 2);
+    EXPECT_EQ(staticAt(3, 2)->rotation(), 2);
+    pressCtrl('Z');
+    EXPECT_EQ(staticAt(3, 2)->rotation(), 0);
+    pressCtrl('Z');
+    EXPECT_EQ(countTiles("wall"), 1);
+    EXPECT_EQ(staticAt(3, 2), nullptr);
+    pressCtrl('Y');
+    EXPECT_EQ(countTiles("wall"), 2);
+    pressCtrl('Y');
+    EXPECT_EQ(staticAt(3, 2)->rotation(), 2);
+    pressCtrl('Y');
+    EXPECT_EQ(countTiles("wall"), 1);
+    EXPECT_FALSE(editor->canRedo());
+}
+
+TEST_F(EditorTest, TestPlayHandsOverTheLevelAndTheEditorComesBackToIt) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    const BundleList before = records();
+    editor->testLevel();
+    ASSERT_NE(tested, nullptr);
+
+    // The level play reads the bytes as they are handed over.
+    GameKernel check(10);
+    ByteBuffer copy(tested->bytes());
+    ASSERT_TRUE(check.restoreFromByteArray(copy)) << check.lastError();
+    EXPECT_EQ(check.find("dog").size(), 1u);
+    check.destroy();
+
+    for (ByteBufferPtr handed : {tested, ByteBufferPtr()}) {
+        replaceEditor(handed);
+        const BundleList after = records();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(*after[i], *before[i]);
+    }
+}
+
+TEST_F(EditorTest, ATestWithErrorsAsksTwiceAndOneWithoutACharacterNever) {
+    pointAt(1, 1);
+    editor->createPreviewTile("wall");
+    click(1, 1);
+    editor->killPreviewTile();
+    editor->testLevel();
+    editor->testLevel();
+    EXPECT_EQ(tested, nullptr) << "no character: the play could not start";
+    EXPECT_TRUE(editor->hud()->checksWindowOpen());
+
+    pointAt(2, 2);
+    editor->createPreviewTile("dog");
+    click(2, 2);
+    editor->killPreviewTile();
+    ASSERT_TRUE(editor->report().hasErrors()) << "never winnable";
+    editor->testLevel();
+    EXPECT_EQ(tested, nullptr);
+    editor->testLevel();
+    EXPECT_NE(tested, nullptr);
+}
+
+TEST_F(EditorTest, AnUnsavedLevelIsAutosavedAndRecovered) {
+    pointAt(5, 5);
+    editor->createPreviewTile("wall");
+    click(5, 5);
+    frame(Editor::AUTOSAVE_DELAY_MS);
+    ASSERT_TRUE(std::filesystem::exists(Editor::autosavePath()));
+    replaceEditor();
+    EXPECT_EQ(countTiles("wall"), 1);
+    EXPECT_TRUE(editor->dirty());
+    EXPECT_NE(editor->status().find("Recovered"), std::string::npos);
+
+    dialogs.scriptChoice(file("kept.lvl"));
+    editor->saveBinary();
+    frame();
+    EXPECT_FALSE(std::filesystem::exists(Editor::autosavePath())) << "saved: nothing to recover";
+}
+
+TEST_F(EditorTest, TheWiringAndTheChecksFollowTheLevel) {
+    ASSERT_TRUE(editor->loadXMLData(bytesOf(PLATE_UNDER_DOG), "plate.lxl"));
+    frame();
+    const LevelReport& report = editor->report();
+    EXPECT_FALSE(report.hasErrors());
+    ASSERT_EQ(report.links.size(), 1u);
+    EXPECT_EQ(report.tiles[report.links[0].from].classname, "pressurePlate");
+    EXPECT_EQ(report.tiles[report.links[0].to].classname, "door");
+    EXPECT_NE(editor->hud()->checksSummary().find("no problems"), std::string::npos)
+        << editor->hud()->checksSummary();
+    EXPECT_FALSE(editor->view()->graphics().isEmpty()) << "the arrow is drawn";
+
+    click(4, 4);
+    pressKey(KeyCode::DELETE_KEY);
+    frame();
+    EXPECT_TRUE(editor->report().links.empty());
+    EXPECT_EQ(editor->report().unpartnered.size(), 1u);
+    EXPECT_NE(editor->hud()->checksSummary().find("1 warnings"), std::string::npos)
+        << editor->hud()->checksSummary();
+}
+
+}  // namespace
+}  // namespace tw::test
