@@ -11,6 +11,7 @@
 #include "game/GameEvent.h"
 #include "game/GameInput.h"
 #include "platform/display/Stage.h"
+#include "platform/system/Random.h"
 #include "platform/tween/Tween.h"
 #include "play/Game.h"
 #include "play/Hud.h"
@@ -114,6 +115,8 @@ HeadlessPlay::HeadlessPlay(std::uint64_t frameMs) : frameMs_(frameMs == 0 ? 1 : 
     if (current()) throw std::logic_error("Only one headless play may run at a time.");
     current() = this;
     setProcessClock(&clock_);
+    // The floor's tints and any chance in the world repeat from run to run.
+    seedRandom(RANDOM_SEED);
     Caller::reset();
     Tween::killAll();
     GameInput::reset();

@@ -4,7 +4,8 @@
 //
 // While one exists it owns the process-wide state a play uses: the process clock, the
 // delayed calls, the keyboard state and the dialog manager (on its own stage), and it puts
-// them back when it goes. Only one may exist at a time.
+// them back when it goes, and seeds the random source, so the same script always gives the
+// same play. Only one may exist at a time.
 //
 // Script lines: "MS down KEY", "MS up KEY", "MS press KEY" (down at MS, up one frame
 // later), "MS click X Y" (stage pixels; the button goes up one frame later); "# " comments
@@ -44,6 +45,7 @@ class HeadlessPlay {
     static constexpr std::uint64_t DEFAULT_UNTIL_MS = 600000;
     // Where the process clock starts: not 0, which the kernel reads as "never updated".
     static constexpr std::uint64_t CLOCK_START_MS = 10000;
+    static constexpr std::uint64_t RANDOM_SEED = 1;
 
     // Throws std::invalid_argument naming the line for anything that is not an action.
     static std::vector<PlayAction> parseInputs(const std::string& text);

@@ -53,8 +53,8 @@ double scaleOption(const std::map<std::string, std::string>& options) {
 
 int runRender(const std::vector<std::string>& args) {
     std::string level;
-    const auto options =
-        parsePlayOptions(args, {"--out", "--inputs", "--at-ms", "--scale", "--frame-ms"}, level);
+    const auto options = parsePlayOptions(
+        args, {"--out", "--inputs", "--at-ms", "--scale", "--frame-ms", "--progress"}, level);
     auto out = options.find("--out");
     if (out == options.end()) throw UsageError("missing --out FILE.png");
     const double scale = scaleOption(options);
