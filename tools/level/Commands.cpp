@@ -7,6 +7,7 @@ int runInfo(const std::vector<std::string>& args);
 int runValidate(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
+int runAssets(const std::vector<std::string>& args);
 
 std::span<const Command> commands() {
     static const Command table[] = {
@@ -18,6 +19,8 @@ std::span<const Command> commands() {
          "play a level headless; one line per event, then the outcome", runPlay},
         {"render", "LEVEL --out FILE.png [--inputs FILE] [--at-ms N] [--scale S]",
          "write what the player sees at a moment of a headless play as PNG", runRender},
+        {"assets", "--out DIR [--class NAME]",
+         "contact sheets: every frame of every graphic, and the sounds", runAssets},
     };
     return table;
 }
