@@ -1,5 +1,5 @@
 // Fuzzes the developer console's command language: the tokenizer, the argument reader, and
-// whole lines run by a headless console in developer mode with typed commands of every
+// whole lines run by a headless, closed console in developer mode with typed commands of every
 // parameter kind registered. Each input is run both as a script (";"-separated lines) and as
 // one typed line. Nothing may throw out of the console, and every token must come from the
 // line.
@@ -45,9 +45,9 @@ struct Harness {
 
     Harness() {
         tw::Debug::setOutputWriter([](const std::string&) {});
-        // "load" reads its file on the next frame, and no frame is ever dispatched here, so
-        // the input cannot make the console read local files.
-        console.open();
+        // The console stays closed: typed lines run all the same, and the panel is not drawn,
+        // which would cost a thousand times more than the line. "load" reads its file on the
+        // next frame, and no frame is ever dispatched here, so no local file is read.
         console.addCommand("say", [](std::string text) { return text; },
                            {.outputReturnValue = true});
         console.addCommand("add", [](double a, double b) { return a + b; },
