@@ -8,7 +8,7 @@ PACKAGES=(
     libcairo2-dev librsvg2-dev libpango1.0-dev
     libimgui-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
     libgtest-dev libgmock-dev
-    # scripts/fuzz.sh and scripts/bench.sh: clang 16 is the first to build std::source_location
+    # scripts/fuzz.sh and scripts/bench.sh (clang 14 cannot build std::source_location)
     clang-16 libclang-rt-16-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth
