@@ -474,10 +474,7 @@ void Editor::newLevel() {
     beginChange();
     createLevel();
     changed();
-    dirty_ = false;
-    autosavePending_ = false;
-    std::error_code ec;
-    std::filesystem::remove(autosavePath(), ec);
+    markClean();
     setStatus("New level.");
 }
 
@@ -529,7 +526,7 @@ bool Editor::loadXMLData(const std::vector<std::uint8_t>& data, const std::strin
         setStatus("Loaded " + fileName + ".");
     }
     changed();
-    dirty_ = false;
+    markClean();
     return ok;
 }
 
@@ -553,7 +550,7 @@ bool Editor::loadBinaryData(const std::vector<std::uint8_t>& data, const std::st
         setStatus("Loaded " + fileName + ".");
     }
     changed();
-    dirty_ = false;
+    markClean();
     return ok;
 }
 
@@ -578,10 +575,7 @@ void Editor::saveXML() {
         XML_FILTERS, [this, alive](const DialogResult& result) {
             if (!live(alive)) return;
             if (result.chosen()) {
-                dirty_ = false;
-                autosavePending_ = false;
-                std::error_code ec;
-                std::filesystem::remove(autosavePath(), ec);
+                markClean();
                 setStatus("Saved " + result.path.string() + ".");
             } else if (result.outcome == DialogOutcome::Failed) {
                 setStatus("Cannot save " + result.path.string() + ": " + result.error, true);
@@ -601,10 +595,7 @@ void Editor::saveBinary() {
         [this, alive](const DialogResult& result) {
             if (!live(alive)) return;
             if (result.chosen()) {
-                dirty_ = false;
-                autosavePending_ = false;
-                std::error_code ec;
-                std::filesystem::remove(autosavePath(), ec);
+                markClean();
                 setStatus("Saved " + result.path.string() + ".");
             } else if (result.outcome == DialogOutcome::Failed) {
                 setStatus("Cannot save " + result.path.string() + ": " + result.error, true);
@@ -663,6 +654,13 @@ void Editor::changed() {
     autosavePending_ = true;
     checksStale_ = true;
     testConfirmed_ = false;
+}
+
+void Editor::markClean() {
+    dirty_ = false;
+    autosavePending_ = false;
+    std::error_code ec;
+    std::filesystem::remove(autosavePath(), ec);
 }
 
 void Editor::restoreSnapshot(const ByteBufferPtr& snapshot) {

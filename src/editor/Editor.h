@@ -138,6 +138,8 @@ class Editor : public Sprite {
     // Undo bookkeeping: the level as it was before a change.
     void beginChange(const std::string& coalesceKey = {});
     void changed();
+    // Saved, new or just loaded: nothing for the autosave to keep.
+    void markClean();
     void restoreSnapshot(const ByteBufferPtr& snapshot);
     void autosave();
     void drawOverlay();
