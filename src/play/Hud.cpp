@@ -77,7 +77,8 @@ void Hud::init(HudHost& game, bool fromEditor) {
         auto* character = dynamic_cast<Character*>(model.get());
         if (!character) continue;
         auto button = getChild<MovieClip>(character->classname());
-        if (!button || character->isLocked) continue;
+        // A second character of the same kind shares the button.
+        if (!button || character->isLocked || button->buttonMode()) continue;
         button->gotoAndStop(BUTTON_SELECTABLE);
         button->setButtonMode(true);
         button->setMouseChildren(false);

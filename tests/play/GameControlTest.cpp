@@ -2,7 +2,11 @@
 // switches and pauses, and how it starts: the starting character, the monster panel.
 #include "PlayFixture.h"
 #include "debug/Debug.h"
+#include "debug/DebugConsole.h"
+#include "debug/DebugTracker.h"
 #include "render/AvatarRenderer.h"
+#include "render/DisplayObjectCameraView.h"
+#include "render/DisplayObjectRenderer.h"
 
 namespace tw::test {
 namespace {
@@ -216,6 +220,41 @@ TEST_F(GameControl, TheSelectionGlowAppearsTwoSecondsAfterTheStart) {
     EXPECT_TRUE(renderer->displayObject()->filters().empty());
     to(2020);
     EXPECT_FALSE(renderer->displayObject()->filters().empty());
+}
+
+TEST_F(GameControl, DeveloperHooksComeAndGoWithThePlay) {
+    play = std::make_unique<HeadlessPlay>(20);
+    DebugTools::init(play->stage(), true);
+    ASSERT_TRUE(
+        play->startBytes(levelBytes({{"dog", 1, 1, "start"}}), HeadlessPlay::seasonedPlayer()));
+    std::vector<std::string> watched;
+    for (const auto& entry : DebugTools::tracker().entries()) watched.push_back(entry.name);
+    for (const char* name :
+         {"total", "totalRenderers", "totalOutputs", "totalInputs", "updateTime", "renderTime"}) {
+        EXPECT_NE(std::find(watched.begin(), watched.end(), name), watched.end()) << name;
+    }
+    ASSERT_TRUE(DebugTools::console().hasCommand("td"));
+    DebugTools::console().executeCommand("td", {});
+    EXPECT_TRUE(play->game().view()->showBounds);
+    EXPECT_TRUE(DisplayObjectRenderer::showDebugInfo);
+    DebugTools::console().executeCommand("td", {});
+    EXPECT_FALSE(play->game().view()->showBounds);
+
+    // While the console is open the play hears no keys.
+    play->runTo(ARRIVED_MS);
+    DebugTools::console().open();
+    play->stage().keyDown(*HeadlessPlay::keyCodeOf("right"));
+    play->frame();
+    EXPECT_EQ(character("dog")->x(), 1);
+    DebugTools::console().close();
+    play->frame();
+    EXPECT_EQ(character("dog")->x(), 2);
+
+    play->game().destroy();
+    EXPECT_FALSE(DebugTools::console().hasCommand("td"));
+    for (const auto& entry : DebugTools::tracker().entries()) EXPECT_NE(entry.name, "total");
+    play.reset();
+    DebugTools::reset();
 }
 
 }  // namespace
