@@ -1,12 +1,14 @@
 // A headless play of one level on a game kernel with a manual clock, following the level
-// play's rules for input (held direction keys, once-pressed character and action keys),
-// the monster introduction and character panels (both closed by the action key), and the
-// win and the loss. It drives a level with timed inputs in the level tool's play form:
+// play's rules for input (held direction keys, once-pressed character and action keys) and
+// for the win and the loss, for a player who has met every monster and character (no
+// panel interrupts). Frames are timed as the level tool's play command times them.
+// It drives a level with timed inputs in the level tool's play form:
 //
 //     MS down KEY      MS up KEY      MS press KEY
 //
-// one event a line, times in milliseconds from the start of the play. It is used by the
-// solution planner and, until the level tool's play command replays them, by the tests.
+// one event a line, times in milliseconds from the start of the play ("press" holds the key
+// for one frame). The solution planner steers its plays with it; the real level play
+// replays what the planner writes.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Caller.h"
@@ -71,7 +74,7 @@ class LevelRun {
   public:
     enum class Outcome { PLAYING, WON, LOST };
 
-    LevelRun(ByteBuffer level, std::uint64_t frameMs = 10) : frameMs_(frameMs) {
+    LevelRun(ByteBuffer level, std::uint64_t frameMs = 16) : frameMs_(frameMs) {
         setProcessClock(&clock_);
         Caller::reset();
         // A headless play makes no sound.
@@ -86,6 +89,7 @@ class LevelRun {
             throw std::runtime_error("the level does not restore: " + kernel_->lastError());
         }
         characters_ = kernel_->find("character");
+        hadLocked_ = anyLocked();
         ModelPtr starter = kernel_->findFirstByTargetname("start");
         if (starter && dynamic_cast<Character*>(starter.get())) {
             selected_ = starter;
@@ -94,13 +98,7 @@ class LevelRun {
         } else {
             throw std::runtime_error("the level has no character");
         }
-        // A fresh player has seen no monster: any monster opens the introduction panel.
-        if (!kernel_->find("monster").empty()) {
-            panel_ = true;
-            kernel_->pause();
-        } else {
-            start();
-        }
+        start();
     }
 
     ~LevelRun() {
@@ -116,7 +114,7 @@ class LevelRun {
 
     std::uint64_t now() const { return elapsed_; }
     Outcome outcome() const { return outcome_; }
-    bool panelShown() const { return panel_; }
+    bool hasLockedCharacters() const { return hadLocked_; }
     GameKernel& kernel() { return *kernel_; }
 
     Character* selected() const {
@@ -125,17 +123,24 @@ class LevelRun {
         return dynamic_cast<Character*>(model.get());
     }
 
-    void keyDown(const std::string& key) {
-        held_.insert(key);
-        pressed_.insert(key);
-    }
-    void keyUp(const std::string& key) { held_.erase(key); }
-    void press(const std::string& key) { pressed_.insert(key); }
+    // Queues an event; it applies at the first frame whose time reaches it.
+    void schedule(const InputEvent& e) { queue_.push_back(e); }
 
-    // One displayed frame: delayed calls, input, then the kernel.
+    // Play time of the next frame.
+    std::uint64_t nextFrameTime() const { return firstFrame_ ? 0 : elapsed_ + frameMs_; }
+
+    // One displayed frame: the events due, delayed calls, input, then the kernel.
     void frame() {
-        clock_.advance(frameMs_);
-        elapsed_ += frameMs_;
+        if (!firstFrame_) elapsed_ += frameMs_;
+        firstFrame_ = false;
+        clock_.set(CLOCK_START_MS + elapsed_);
+        for (const auto& key : std::exchange(releases_, {})) held_.erase(key);
+        std::stable_sort(queue_.begin(), queue_.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.ms < b.ms; });
+        while (!queue_.empty() && queue_.front().ms <= elapsed_) {
+            apply(queue_.front());
+            queue_.erase(queue_.begin());
+        }
         enterFrame().dispatch();
         handleInput();
         kernel_->update();
@@ -143,28 +148,28 @@ class LevelRun {
 
     // Plays the events, then keeps going for `tailMs` so pending deaths and wins settle.
     Outcome play(const std::vector<InputEvent>& events, std::uint64_t tailMs = 3000) {
-        std::size_t next = 0;
+        for (const auto& e : events) schedule(e);
         const std::uint64_t last = events.empty() ? 0 : events.back().ms;
-        while (elapsed_ <= last + tailMs && outcome_ == Outcome::PLAYING) {
-            while (next < events.size() && events[next].ms <= elapsed_) {
-                apply(events[next++]);
-            }
-            frame();
-        }
+        while (nextFrameTime() <= last + tailMs && outcome_ == Outcome::PLAYING) frame();
         return outcome_;
     }
 
+  private:
+    static constexpr std::uint64_t CLOCK_START_MS = 10000;
+
     void apply(const InputEvent& e) {
         if (e.kind == "down") {
-            keyDown(e.key);
+            held_.insert(e.key);
+            pressed_.insert(e.key);
         } else if (e.kind == "up") {
-            keyUp(e.key);
+            held_.erase(e.key);
         } else {
-            press(e.key);
+            held_.insert(e.key);
+            pressed_.insert(e.key);
+            releases_.push_back(e.key);
         }
     }
 
-  private:
     bool once(const std::string& key) { return pressed_.erase(key) > 0; }
     bool heldAny(std::initializer_list<const char*> keys) const {
         for (const char* k : keys) {
@@ -204,11 +209,7 @@ class LevelRun {
         if (!anyLocked() && collectiblesLeft() <= 0) end(true);
     }
     void freed() {
-        if (anyLocked() || collectiblesLeft() > 0) return;
-        // The first time a character is freed its panel greets it; the win follows on close.
-        freedPanel_ = true;
-        panel_ = true;
-        kernel_->pause();
+        if (!anyLocked() && collectiblesLeft() <= 0) end(true);
     }
     void end(bool won) {
         if (outcome_ != Outcome::PLAYING) return;
@@ -218,18 +219,6 @@ class LevelRun {
 
     void handleInput() {
         if (outcome_ != Outcome::PLAYING) return;
-        if (panel_) {
-            if (once("space")) {
-                panel_ = false;
-                if (freedPanel_) {
-                    end(true);
-                } else {
-                    start();
-                }
-            }
-            pressed_.clear();
-            return;
-        }
         Character* character = selected();
         if (!character) return;
         if (character->canMove()) {
@@ -262,16 +251,18 @@ class LevelRun {
         pressed_.clear();
     }
 
-    ManualClock clock_{10000};
+    ManualClock clock_{CLOCK_START_MS};
     std::uint64_t frameMs_;
     std::uint64_t elapsed_ = 0;
+    bool firstFrame_ = true;
+    std::vector<InputEvent> queue_;
+    std::vector<std::string> releases_;
     std::unique_ptr<GameKernel> kernel_;
     std::vector<ModelPtr> characters_;
     ModelRef selected_;
     std::set<std::string> held_;
     std::set<std::string> pressed_;
-    bool panel_ = false;
-    bool freedPanel_ = false;
+    bool hadLocked_ = false;
     Outcome outcome_ = Outcome::PLAYING;
 };
 

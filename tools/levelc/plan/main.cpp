@@ -8,7 +8,10 @@
 //
 // Plan words: R L U D (a step; repeated while the character only turned), R3 (three steps),
 // fR fL fU fD (face that way), A (action), 1 to 5 (select a character), w500 (wait 500 ms).
-// A panel that appears (a monster introduction, a freed character) is closed at once.
+// The solution also presses the action key at the start and, in a level won by freeing a
+// character, at the end: a player meeting a monster or a character for the first time
+// closes its panel with it, and otherwise it does nothing (nobody can act while arriving,
+// and after the win it only moves on).
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -42,12 +45,6 @@ class Planner {
   public:
     explicit Planner(ByteBuffer level) : run_(std::move(level)) {}
 
-    void closePanels() {
-        if (!run_.panelShown()) return;
-        wait(100);
-        emit("press", "space");
-        wait(100);
-    }
 
     void wait(std::uint64_t ms) {
         const std::uint64_t until = run_.now() + ms;
@@ -57,7 +54,6 @@ class Planner {
     void waitReady() {
         for (int guard = 0; guard < 3000; ++guard) {
             if (run_.outcome() != LevelRun::Outcome::PLAYING) return;
-            if (run_.panelShown()) return;
             Character* c = run_.selected();
             if (c && !c->isStarting && !c->isEnding && !c->movingh && !c->movingv &&
                 !c->orienting && !c->isPushing && c->canMove()) {
@@ -112,11 +108,10 @@ class Planner {
         } else {
             throw std::runtime_error("unknown plan word " + w);
         }
-        closePanels();
     }
 
     int runPlan(const std::string& plan) {
-        closePanels();
+        emit("press", "space");
         waitReady();
         std::istringstream lines(plan);
         std::string line;
@@ -142,8 +137,8 @@ class Planner {
                 }
             }
         }
-        wait(3000);
-        closePanels();
+        wait(1500);
+        if (run_.hasLockedCharacters()) emit("press", "space");
         wait(500);
         return 0;
     }
@@ -156,10 +151,10 @@ class Planner {
     static std::string cell(double x, double y) {
         return "(" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")";
     }
+    // The event applies in the next frame.
     void emit(const std::string& kind, const std::string& key) {
-        // The event applies in the next frame, as the replay does.
-        events_.push_back({run_.now(), kind, key});
-        run_.apply(events_.back());
+        events_.push_back({run_.nextFrameTime(), kind, key});
+        run_.schedule(events_.back());
     }
     void frame() { run_.frame(); }
 
@@ -183,7 +178,7 @@ int main(int argc, char** argv) {
             return planner.run().outcome() == LevelRun::Outcome::WON ? 0 : 1;
         }
         if (args.size() >= 3 && args[0] == "replay") {
-            const std::uint64_t frameMs = args.size() > 3 ? std::stoull(args[3]) : 10;
+            const std::uint64_t frameMs = args.size() > 3 ? std::stoull(args[3]) : 16;
             // A shift moves every event later (or earlier), to see how much slack a
             // solution has against another player's frame timing.
             const long shift = args.size() > 4 ? std::stol(args[4]) : 0;
