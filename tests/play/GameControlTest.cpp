@@ -76,6 +76,26 @@ TEST_F(GameControl, AClickOnACharacterSelectsIt) {
     EXPECT_EQ(hudClip("girlKid")->currentFrame(), Hud::BUTTON_SELECTED);
 }
 
+TEST_F(GameControl, OfTwoCharactersUnderThePointerTheOneLaterInTheRendererListIsChosen) {
+    start({{"dog", 6, 6, "start"}, {"girlKid", 6, 6}});
+    to(ARRIVED_MS + 200);  // a restack has ordered the renderer list
+    RenderManager* renders = game().kernel()->renderManager();
+    Character* dog = character("dog");
+    Character* girl = character("girlKid");
+    const bool dogLater =
+        renders->getRendererIndex(dog->renderer()) > renders->getRendererIndex(girl->renderer());
+    Character* later = dogLater ? dog : girl;
+    pressTogether({dogLater ? "3" : "1"});
+    ASSERT_NE(game().selectedCharacter(), later);
+
+    const Point cell = cellCentre(6, 6);
+    play->stage().pointerMove(cell.x, cell.y);
+    play->stage().pointerDown(cell.x, cell.y);
+    play->frame();
+    play->stage().pointerUp(cell.x, cell.y);
+    EXPECT_EQ(game().selectedCharacter(), later);
+}
+
 TEST_F(GameControl, TheHudButtonOfALockedCharacterShowsUnavailableAndIgnoresClicks) {
     start({{"dog", 1, 1, "start"}, {"bigKid", 9, 6, std::nullopt, {{"isLocked", true}}}});
     to(ARRIVED_MS);

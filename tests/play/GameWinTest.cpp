@@ -33,17 +33,24 @@ class GameWin : public PlayFixture {};
 TEST_F(GameWin, LastCollectibleWinsAndTheDialogFollowsAfterItsPause) {
     start({{"dog", 1, 1, "start"},
            {"collectible", 2, 1, std::nullopt, {}, {{"frame", 3}}},
-           {"collectible", 3, 1}});
+           {"collectible", 3, 1},
+           {"collectible", 4, 1},
+           {"collectible", 5, 1},
+           {"collectible", 6, 1, std::nullopt, {}, {{"frame", 7}}}});
     EXPECT_EQ(hudClip("objective_mc")->currentFrame(), 1);
     script("2200 down right\n");
     ASSERT_TRUE(runUntil(*play, [&] { return game().ended(); }));
     const std::uint64_t endedAt = play->timeMs();
     EXPECT_TRUE(game().won());
-    EXPECT_EQ(game().collected(), 2);
+    EXPECT_EQ(game().collected(), 5);
+    // "Collectible" + the count so far, at most 4, + "Snd".
     EXPECT_EQ(timesPlayed("Collectible1Snd"), 1);
     EXPECT_EQ(timesPlayed("Collectible2Snd"), 1);
+    EXPECT_EQ(timesPlayed("Collectible3Snd"), 1);
+    EXPECT_EQ(timesPlayed("Collectible4Snd"), 2);
     auto objective = hud().getChild<MovieClip>("objective_mc");
     EXPECT_EQ(objective->getChild<TextField>("totalLeft_txt")->text(), "0");
+    EXPECT_EQ(objective->getChild<MovieClip>("collectible_mc")->currentFrame(), 7);
     EXPECT_TRUE(game().paused());
     for (const auto& model : game().characters()) {
         EXPECT_TRUE(dynamic_cast<Character*>(model.get())->isEnding);

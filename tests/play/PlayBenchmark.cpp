@@ -34,7 +34,9 @@ TEST(PlayBenchmark, DISABLED_DrawnFrameOfABusyLevelAtOneX) {
     ASSERT_TRUE(play.startBytes(busyLevel(), HeadlessPlay::seasonedPlayer())) << play.error();
     play.runTo(3000);
     Compositor compositor;
+    const auto coldStart = std::chrono::steady_clock::now();
     compositor.render(play.stage(), 800, 550);  // art rasterised once
+    const double cold = msSince(coldStart);
     constexpr int FRAMES = 200;
     double drawing = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -46,9 +48,9 @@ TEST(PlayBenchmark, DISABLED_DrawnFrameOfABusyLevelAtOneX) {
     }
     const double total = msSince(start);
     std::printf(
-        "busy level, 800x550: %.2f ms a drawn frame, %.2f ms with the play's frame; "
-        "%d objects drawn\n",
-        drawing / FRAMES, total / FRAMES, compositor.stats().objectsDrawn);
+        "busy level, 800x550: first frame %.1f ms; then %.2f ms a drawn frame, %.2f ms "
+        "with the play's frame; %d objects drawn\n",
+        cold, drawing / FRAMES, total / FRAMES, compositor.stats().objectsDrawn);
 }
 
 TEST(PlayBenchmark, DISABLED_HeadlessPlayAgainstRealTime) {
