@@ -122,6 +122,7 @@ HeadlessPlay::HeadlessPlay(std::uint64_t frameMs) : frameMs_(frameMs == 0 ? 1 : 
     GameInput::reset();
     DBManager::reset();
     Debug::setOutputWriter([this](const std::string& line) {
+        log_.push_back(line);
         if (line.find("ERROR:") != std::string::npos) lastLogError_ = logValues(line);
     });
     stage_ = std::make_shared<Stage>();

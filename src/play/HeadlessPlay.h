@@ -84,6 +84,8 @@ class HeadlessPlay {
     // Time, outcome, collected count, keys and every model's state.
     nlohmann::json dump() const;
     const std::string& error() const { return error_; }
+    // The developer log's lines while this play ran (they are not written out).
+    const std::vector<std::string>& logLines() const { return log_; }
 
     Game& game() const { return *game_; }
     Stage& stage() const { return *stage_; }
@@ -109,6 +111,7 @@ class HeadlessPlay {
     std::vector<std::string> lines_;
     std::string error_;
     std::string lastLogError_;
+    std::vector<std::string> log_;
 };
 
 }  // namespace tw

@@ -163,6 +163,13 @@ TEST_F(GameControl, TheResetKeyAsksForARestart) {
 TEST_F(GameControl, TheFirstCharacterIsChosenWhenNoneIsNamedStart) {
     start({{"girlKid", 6, 6}, {"dog", 1, 1}});
     EXPECT_EQ(game().selectedCharacter(), character("girlKid"));
+    bool warned = false;
+    for (const auto& line : play->logLines()) {
+        warned = warned || (line.find("WARNING:") != std::string::npos &&
+                            line.find("No starting character specified. Choosing one for you.") !=
+                                std::string::npos);
+    }
+    EXPECT_TRUE(warned);
     EXPECT_EQ(hudClip("girlKid")->currentFrame(), Hud::BUTTON_SELECTED);
 }
 
