@@ -5,9 +5,11 @@
 #include <string>
 
 #include "debug/DebugConsole.h"
+#include "editor/EditorEntry.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/Application.h"
 #include "shell/Main.h"
+#include "shell/screens/ScreenControls.h"
 #include "ui/DBManager.h"
 
 int main() {
@@ -19,12 +21,18 @@ int main() {
     }
 
     tw::MainOptions options;
+    options.createEditor = tw::createEditorScreen;
     auto shell = std::make_shared<tw::Main>(std::move(options));
     app->stage().addChild(shell);
+    // The shipped game reaches the editor only through the developer console; developer
+    // builds also open it with a key on the menu and the level select.
+    std::unique_ptr<tw::StageKeyUp> editorKey;
+    if (tw::DEVELOPER_MODE_SETTING) editorKey = tw::installEditorKey(*shell);
     app->run();
 
     // The shell, the dialogs and the console go before the window, the stage and the
     // sound player they use.
+    editorKey.reset();
     app->stage().removeChild(*shell);
     shell.reset();
     tw::DBManager::reset();

@@ -97,7 +97,7 @@ void Main::startUp(Stage& stage) {
     g_myad = ad_.get();
     if (ad_) ad_->setPlatformSize(stage.fullScreenWidth(), stage.fullScreenHeight());
 
-    fsm_.onStartedState = [](FSM& machine) { Debug::out("Screen:", machine.curState()); };
+    fsm_.onStartedState = [this](FSM&) { screenStarted(); };
 
     DebugTools::init(stage, options_.developerMode);
     installConsoleCommand();
@@ -188,6 +188,10 @@ void Main::installConsoleCommand() {
         {.autoClose = true,
          .description = "Changes the screen: menu, levels, story1, story2, game, end or editor.",
          .params = {{.description = "The id of the screen state."}}});
+}
+
+void Main::screenStarted() {
+    Debug::out("Screen:", fsm_.curState());
 }
 
 void Main::onFrame() {

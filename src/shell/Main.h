@@ -131,6 +131,7 @@ class Main : public MovieClip {
     void registerStates();
     void installAdverts();
     void installConsoleCommand();
+    void screenStarted();
     void onFrame();
 
     void beginTransition(Request request);

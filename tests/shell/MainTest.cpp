@@ -700,3 +700,18 @@ TEST_F(ShellTest, RestartingTheMenuMakesANewScreenAndKeepsItsMusic) {
 
 }  // namespace
 }  // namespace tw::testing
+
+namespace tw::testing {
+namespace {
+
+TEST_F(ShellTest, ClickingPlayOnTheMenuReachesTheShell) {
+    start();
+    auto play = shell->menu()->getChildByName("play_btn");
+    ASSERT_NE(play, nullptr);
+    clickCentre(*stage, *play);
+    settle();
+    EXPECT_EQ(state(), Main::STORY1);
+}
+
+}  // namespace
+}  // namespace tw::testing
