@@ -14,10 +14,11 @@ def mirror(body):
 
 
 def dizzy_stars(cx, cy, t=0):
+    # Big enough to count at 30 px: at 2.6 units the points merged into yellow specks.
     b = ""
     for i in range(3):
         a = math.radians(t + i * 120)
-        b += poly(star(cx + 8 * math.cos(a), cy + 2.5 * math.sin(a), 2.6, 1.1), HAZARD_Y, INK, 0.7)
+        b += poly(star(cx + 9 * math.cos(a), cy + 2.8 * math.sin(a), 3.7, 1.6), HAZARD_Y, INK, 0.9)
     return b
 
 
@@ -26,12 +27,29 @@ def swirl_eye(x, y, r=2.6):
 
 
 def zzz(x, y, t=0.0):
-    """Three z's drifting up; t in [0, 1) loops."""
+    """Three Z's drifting up; t in [0, 1) loops.
+
+    Capitals with an ink outline: thin pale z's vanished against the light floor cells, and
+    "asleep" must read before the monster is close."""
     b = ""
-    for i, size in enumerate((6, 4.5, 3.5)):
+    for i, size in enumerate((8, 6.5, 5)):
         k = (t + i / 3) % 1
-        b += text(x + k * 8, y - k * 9, "z", size + 1.5 * (1 - k), "#dfe8ff", extra=f'fill-opacity="{f(min(1, 3 * (1 - k)))}"')
+        alpha = f(min(1, 3 * (1 - k)))
+        b += text(x + k * 7, y - k * 8, "Z", size + 2 * (1 - k), "#eef3ff", stroke=INK, sw=1.6,
+                  extra=f'fill-opacity="{alpha}" stroke-opacity="{alpha}"')
     return b
+
+
+def speed_lines(d):
+    """Streaks trailing a charging bull, on the side it comes from."""
+    # (x1, y1, x2, y2) for a bull running right; the others are turned from it.
+    streaks = ((-9, 10, -2, 10), (-12, 15.5, -3, 15.5), (-9, 21, -2, 21))
+    b = ""
+    for (x1, y1, x2, y2) in streaks:
+        b += line(x1, y1, x2, y2, INK, 3.2) + line(x1, y1, x2, y2, WHITE, 1.6)
+    turn = {"right": "", "left": "translate(30 0) scale(-1 1)",
+            "down": "rotate(90 15 15)", "up": "rotate(-90 15 15)"}[d]
+    return g(b, turn) if turn else b
 
 
 # ---------------------------------------------------------------- patrol monster
@@ -268,6 +286,9 @@ def bull(d, state="normal", t=0.0):
         body += dizzy_stars(15, 0, t * 120)
     if state == "stunned" and d != "up":
         body += dizzy_stars(15, 0, t * 120)
+    if state == "charge":
+        # Lowered horns and dust alone were specks at 30 px; streaks say "coming through".
+        body = speed_lines(d) + body
     return body
 
 

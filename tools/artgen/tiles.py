@@ -236,18 +236,22 @@ def sound_alarm(on):
     if on:
         b += circle(15, 13, 15, "url(#hot)", None)
     col = DANGER if on else "#b4573c"
-    b += path("M7,22 L8,13 A7,7 0 0 1 22,13 L23,22 Z", col, INK, LINE)
-    b += path("M7,22 L8,13 A7,7 0 0 1 22,13 L23,22 Z", "url(#sheen)", None)
-    b += ellipse(12.5, 12, 2, 3.5, "#ffffff", None, extra='opacity="0.45"')
-    b += circle(15, 5.5, 1.8, METAL, INK, 1)
+    bell = path("M7,22 L8,13 A7,7 0 0 1 22,13 L23,22 Z", col, INK, LINE)
+    bell += path("M7,22 L8,13 A7,7 0 0 1 22,13 L23,22 Z", "url(#sheen)", None)
+    bell += ellipse(12.5, 12, 2, 3.5, "#ffffff", None, extra='opacity="0.45"')
     if on:
-        # ringing: zigzag rays around the bell
+        # Ringing reads by shape, not by a brighter orange: the bell swings on its pivot,
+        # the clapper flies out to the side, and outlined zigzags shake around it.
+        b += circle(21, 23.5, 2.3, HAZARD_Y, INK, 1)
+        b += g(bell, "rotate(-16 15 5.5)")
         for side in (-1, 1):
-            b += polyline([(15 + side * 10, 6), (15 + side * 13, 8.5), (15 + side * 11, 11), (15 + side * 14, 13.5)], HAZARD_Y, 1.6)
-            b += polyline([(15 + side * 11, 17), (15 + side * 14, 19)], HAZARD_Y, 1.6)
-        b += circle(15, 24, 2, HAZARD_Y, INK, 0.9)
+            for pts in ([(15 + side * 10, 4), (15 + side * 13.5, 7), (15 + side * 10.5, 10), (15 + side * 14, 13)],
+                        [(15 + side * 11.5, 17), (15 + side * 15, 20)]):
+                b += polyline(pts, INK, 3.4) + polyline(pts, HAZARD_Y, 1.8)
     else:
+        b += bell
         b += circle(15, 23.5, 1.6, "#6b3626", INK, 0.9)
+    b += circle(15, 5.5, 1.8, METAL, INK, 1)
     return b
 
 
