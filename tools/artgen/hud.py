@@ -79,7 +79,7 @@ CHAR_INFO = {
 MONSTER_INFO = {
     "patrolMonster": ["Walks the same round again", "and again. Watch its path,", "then slip past it.", "A bark or scream stuns it."],
     "genieMonster": ["Sleeps until someone comes", "close, then chases them.", "The nerd kid can sneak by.", "A bark or scream stuns it."],
-    "ghostMonster": ["Floats through walls and", "doors, and cannot be hurt.", "Only a hole can stop it.", "A scream stuns it."],
+    "ghostMonster": ["Floats through walls and", "doors, and cannot be hurt.", "Only a hole can stop it.", "A bark or scream stuns it."],
     "bullMonster": ["Charges at anyone it sees", "along its row or column,", "until it slams into a wall.", "Closed doors hide you."],
     "monsterWall": ["A wall that is awake.", "It will not let you pass.", "The heavy kid's roll, or a", "charging bull, breaks it."],
 }
