@@ -182,12 +182,13 @@ TEST_F(GameControl, ALevelWithoutCharactersIsNotPlayed) {
     EXPECT_FALSE(GameInput::initialized());
 }
 
-TEST_F(GameControl, ALevelThatDoesNotRestoreIsNotPlayed) {
+TEST_F(GameControl, AnEditorLevelThatDoesNotRestoreIsNotPlayedHalfBuilt) {
     play = std::make_unique<HeadlessPlay>(20);
     EXPECT_FALSE(play->startBytes(levelBytes({{"dog", 1, 1}, {"noSuchThing", 2, 2}}),
-                                  HeadlessPlay::seasonedPlayer()));
+                                  HeadlessPlay::seasonedPlayer(), true));
     EXPECT_NE(play->error().find("Failed to initialize level."), std::string::npos);
     EXPECT_FALSE(play->game().initialised());
+    EXPECT_EQ(play->game().hud(), nullptr);
 }
 
 TEST_F(GameControl, AMissingBuiltInLevelIsNotPlayed) {
