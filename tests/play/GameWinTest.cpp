@@ -38,6 +38,7 @@ TEST_F(GameWin, LastCollectibleWinsAndTheDialogFollowsAfterItsPause) {
            {"collectible", 5, 1},
            {"collectible", 6, 1, std::nullopt, {}, {{"frame", 7}}}});
     EXPECT_EQ(hudClip("objective_mc")->currentFrame(), 1);
+    EXPECT_FALSE(hudClip("key_mc")->visible());
     script("2200 down right\n");
     ASSERT_TRUE(runUntil(*play, [&] { return game().ended(); }));
     const std::uint64_t endedAt = play->timeMs();
@@ -75,10 +76,14 @@ TEST_F(GameWin, LastCollectibleWinsAndTheDialogFollowsAfterItsPause) {
 TEST_F(GameWin, FreedCharacterWithCollectiblesLeftWinsOnlyWithTheLastCollectible) {
     start(lockedKidLevel(true));
     EXPECT_EQ(hudClip("objective_mc")->currentFrame(), 2);  // free the big kid
+    EXPECT_TRUE(hudClip("key_mc")->visible());
+    EXPECT_EQ(hudClip("key_mc")->currentFrame(), 1);
     // Walk onto the key and under the locked door, wait there until the kid is free.
     script("2200 down right\n2700 up right\n");
     ASSERT_TRUE(runUntil(*play, [&] { return !character("bigKid")->isLocked; }));
     EXPECT_TRUE(sawLine("picked-up key kid"));
+    EXPECT_EQ(hudClip("key_mc")->currentFrame(), 2);
+    EXPECT_EQ(timesPlayed("Collectible0Snd"), 1);
     EXPECT_TRUE(sawLine("freed bigKid"));
     play->runTo(play->timeMs() + 1000);
     EXPECT_FALSE(game().ended());
