@@ -129,7 +129,11 @@ void EditorPropertiesWindow::setSelectedTile(Tile* tile) {
     values_ = std::make_shared<Bundle>();
     tile->save(*values_);
     for (const PropertyDef& def : defs) {
+        // "column" and "row" are declared as saved but only ever read (another spelling of x
+        // and y): a row for them would show 0 and move the tile behind x's back. A name is
+        // written only when the tile has one, and is still offered.
         if (!def.save) continue;
+        if (values_->getType(def.name) == DataType::VOID && def.name != "targetname") continue;
         auto row = std::make_shared<EditorProperty>(
             values_, def, [this](const BundlePtr& bundle, const std::string& name) {
                 Tile* shown = this->tile();

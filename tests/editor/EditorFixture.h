@@ -21,6 +21,7 @@
 #include "platform/display/Stage.h"
 #include "platform/store/TemporaryStoreFolder.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UiLayer.h"
 #include "render/DisplayObjectRenderer.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
@@ -38,6 +39,7 @@ class EditorFixture : public ::testing::Test {
         Tween::killAll();
         GameInput::reset();
         WorldSound::setListener([](const std::string&, double) {});
+        ui::setUiLayer(&layer);
         folder.install();
         setFileDialogs(&dialogs);
         Editor::resetSession();
@@ -51,6 +53,7 @@ class EditorFixture : public ::testing::Test {
             editor.reset();
         }
         setFileDialogs(nullptr);
+        ui::setUiLayer(nullptr);
         Editor::resetSession();
         Tween::killAll();
         Caller::reset();
@@ -152,6 +155,7 @@ class EditorFixture : public ::testing::Test {
     }
 
     ManualClock clock{10000};
+    ui::UiLayer layer;
     TemporaryStoreFolder folder;
     ScriptedFileDialogs dialogs;
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();

@@ -180,10 +180,23 @@ TEST_F(EditorTest, PropertiesListSavedPropertiesByDisplayNameAndEditTheTileAtOnc
     ASSERT_NE(logic, nullptr);
     logic->choose(0);
     EXPECT_TRUE(door->isAnd);
-    auto* name = dynamic_cast<ui::TextInput*>(window->row("targetname")->valueControl().get());
-    ASSERT_NE(name, nullptr);
-    name->setText("exit");
+    EXPECT_EQ(window->row("column"), nullptr) << "read-only spellings of x and y";
     EXPECT_EQ(window->row("targetname")->label()->text(), "Targetname");
+
+    // Typing a name into the field renames the door with every key.
+    ui::UiLayer& layer = ui::uiLayer();
+    const double rowY = window->y() + ui::Window::TITLE_HEIGHT + 5 + 3 * EditorProperty::HEIGHT;
+    ASSERT_EQ(window->rows()[3]->definition().name, "targetname");
+    layer.pointerMove(window->x() + 5 + EditorProperty::WIDTH * 0.5, rowY + 10);
+    layer.frame();
+    layer.pointerButton(true);
+    layer.pointerButton(false);
+    for (int i = 0; i < 3; ++i) layer.frame();
+    layer.textInput("exit");
+    layer.frame();
+    layer.frame();
+    EXPECT_EQ(door->targetname().value_or(""), "gateexit");
+    EXPECT_EQ(editor->kernel()->findFirstByTargetname("gateexit").get(), door) << "indexed";
 }
 
 TEST_F(EditorTest, APositionEditOntoATakenCellIsRefused) {
