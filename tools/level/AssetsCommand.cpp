@@ -159,6 +159,9 @@ struct Subject {
     int count = 0;
     std::function<const DisplayObject*(int)> show;
     std::function<Cell(int)> caption;
+    // Whether picture i is also outlined by its bounds (a button's hit shape, never seen
+    // and often drawn almost transparent).
+    std::function<bool(int)> outline;
 };
 
 void drawSheet(const Subject& subject, const fs::path& path) {
@@ -170,6 +173,8 @@ void drawSheet(const Subject& subject, const fs::path& path) {
         if (const DisplayObject* object = subject.show(i)) box = box.united(object->bounds());
         cells.push_back(subject.caption(i));
     }
+    // A little room so that outlines on the edge of the art are not cut off.
+    box = Rect{box.x - 2, box.y - 2, box.width + 4, box.height + 4};
     const double longest = std::max(box.width, box.height);
     const double scale = std::clamp(240.0 / longest, 1.0, 4.0);
     const int artWidth = static_cast<int>(std::ceil(box.width * scale));
@@ -255,6 +260,14 @@ void drawSheet(const Subject& subject, const fs::path& path) {
         if (const DisplayObject* object = subject.show(i)) {
             const Matrix toDevice{scale, 0, 0, scale, originX, originY};
             Compositor::drawObject(cr, *object, toDevice, {}, false);
+            if (subject.outline && subject.outline(i)) {
+                const Rect b = object->bounds();
+                cairo_set_source_rgb(cr, 1, 0.25, 0.82);
+                cairo_set_line_width(cr, 2);
+                cairo_rectangle(cr, originX + b.x * scale + 1, originY + b.y * scale + 1,
+                                b.width * scale - 2, b.height * scale - 2);
+                cairo_stroke(cr);
+            }
         }
         cairo_restore(cr);
 
@@ -326,8 +339,10 @@ Subject buttonSubject(const std::string& name, const std::shared_ptr<Button>& bu
                                        &button->downState(), &button->hitTestState()};
         Cell cell;
         cell.title = std::to_string(i + 1) + " " + STATES[i] + (*states[i] ? "" : " (as up)");
+        if (i == 3) cell.title += ", bounds in magenta";
         return cell;
     };
+    subject.outline = [](int i) { return i == 3; };
     return subject;
 }
 
