@@ -186,6 +186,12 @@ int main(int argc, char** argv) {
             for (auto& e : events) e.ms = static_cast<std::uint64_t>(std::max(0L, long(e.ms) + shift));
             LevelRun run(levelFile(args[1]), frameMs);
             std::cout << "outcome: " << outcomeName(run.play(events)) << "\n";
+            for (const auto& m : run.kernel().find("avatar")) {
+                auto* t = dynamic_cast<Tile*>(m.get());
+                if (t && !t->isDead()) {
+                    std::cout << "  " << m->classname() << " " << t->x() << "," << t->y() << "\n";
+                }
+            }
             return 0;
         }
     } catch (const std::exception& e) {
