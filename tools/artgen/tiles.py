@@ -148,6 +148,11 @@ def pressure_plate(on):
         b += rect(3.5, 3.5, 23, 23, "none", POWER, 1.6, rx=4)
         b += rect(8, 10, 14, 12, "none", POWER, 1.4, rx=2)
         b += line(5.5, 6, 24.5, 6, "#1b2036", 2)
+        # A push block covers the whole plate: glowing corner brackets just outside the
+        # cell still say "pressed" around it.
+        for (x, y, sx, sy) in ((-2, -2, 1, 1), (32, -2, -1, 1), (-2, 32, 1, -1), (32, 32, -1, -1)):
+            pts = [(x + sx * 7, y), (x, y), (x, y + sy * 7)]
+            b += polyline(pts, INK, 3.6) + polyline(pts, POWER, 1.8)
     return b
 
 
