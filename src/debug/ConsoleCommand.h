@@ -8,6 +8,8 @@
 // arguments, and converts each argument to the parameter's type.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -124,8 +126,13 @@ T convert(const ConsoleValue& value) {
     } else if constexpr (std::is_same_v<T, bool>) {
         return consoleValueToBool(value);
     } else if constexpr (std::is_integral_v<T>) {
+        // As the runtimes' int conversion: truncated and wrapped modulo 2^32, NaN and the
+        // infinities 0. A plain cast of a number out of range would be undefined.
         double number = consoleValueToNumber(value);
-        return number == number ? static_cast<T>(number) : T{};  // NaN becomes 0
+        if (!std::isfinite(number)) return T{};
+        double wrapped = std::fmod(std::trunc(number), 4294967296.0);
+        if (wrapped < 0) wrapped += 4294967296.0;
+        return static_cast<T>(static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped)));
     } else if constexpr (std::is_floating_point_v<T>) {
         return static_cast<T>(consoleValueToNumber(value));
     } else {

@@ -45,6 +45,24 @@ TEST(ConsoleCommand, TypedHandlersConvertArgumentsAndResults) {
     EXPECT_EQ(truth.handler({std::string("")}), ConsoleValue(false));
 }
 
+TEST(ConsoleCommand, IntParametersWrapNumbersOutOfRangeInsteadOfOverflowing) {
+    auto bound = bindConsoleHandler([](int n) { return n; });
+    const std::pair<double, int> cases[] = {
+        {11111111111.0, -1773790777},
+        {4294967296.0, 0},
+        {2147483648.0, -2147483647 - 1},
+        {-2147483649.0, 2147483647},
+        {-3.7, -3},
+        {1e300, 0},
+        {INFINITY, 0},
+        {-INFINITY, 0},
+        {NAN, 0},
+    };
+    for (const auto& [typed, expected] : cases) {
+        EXPECT_EQ(bound.handler({typed}), ConsoleValue(static_cast<double>(expected))) << typed;
+    }
+}
+
 TEST(ConsoleCommand, TypedHandlersRefuseTheWrongNumberOfArguments) {
     auto bound = bindConsoleHandler([](std::string, std::optional<bool>) {});
     EXPECT_NO_THROW(bound.handler({std::string("a")}));
