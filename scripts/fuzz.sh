@@ -18,7 +18,7 @@ targets=("$@")
 jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 8 ] && jobs=8
 
-# clang 16: older clang lacks the builtin that std::source_location of GCC 12's library needs.
+# clang 16: clang 14 lacks the builtin that std::source_location of GCC 12's library needs.
 if ! command -v clang++-16 >/dev/null; then
     echo "fuzz: clang++-16 is missing (scripts/deps.sh installs it)" >&2
     exit 1
@@ -34,6 +34,9 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]/#/tw-fuzz-}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0}
+# Reports name functions and lines when a symbolizer is installed.
+symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+[ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}
 
 status=0
 summary=()
