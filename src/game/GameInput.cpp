@@ -4,6 +4,8 @@
 
 #include "game/StageInput.h"
 #include "platform/KeyCodes.h"
+#include "platform/sdl/GamepadKeys.h"
+#include "platform/store/LocalStore.h"
 
 namespace tw {
 
@@ -26,6 +28,7 @@ struct GameInput::State {
     Point mousePos;
     KeyList altDirKeys = WASD;
     std::string keyboardLayout{QWERTY};
+    KeyBindings bindings;
     bool enabled = false;
     bool initialized = false;
     bool keepFocus = false;
@@ -127,13 +130,102 @@ void GameInput::setEnabled(bool enabled) {
 
 bool GameInput::isKeyDown(std::uint32_t code) {
     State& s = state();
-    return s.enabled && code < KEY_COUNT && s.keysDown[code];
+    if (!s.enabled || code >= KEY_COUNT) return false;
+    if (auto action = KeyBindings::actionOfDefaultKey(code)) return actionKey(*action);
+    return s.keysDown[code];
 }
 
 bool GameInput::isKeyDownOnce(std::uint32_t code) {
     State& s = state();
     if (!s.enabled || code >= KEY_COUNT) return false;
+    if (auto action = KeyBindings::actionOfDefaultKey(code)) return actionKeyOnce(*action);
     return consume(s.keysDown[code], s.keysDownOnce[code]);
+}
+
+bool GameInput::actionKey(GameAction action) {
+    State& s = state();
+    if (!s.enabled) return false;
+    auto held = [&s](std::uint32_t code) { return code < KEY_COUNT && s.keysDown[code]; };
+    for (std::uint32_t code : s.bindings.keys(action, s.altDirKeys))
+        if (held(code)) return true;
+    for (std::uint32_t code : KeyBindings::padKeys(action))
+        if (held(code)) return true;
+    return false;
+}
+
+bool GameInput::actionKeyOnce(GameAction action) {
+    State& s = state();
+    if (!s.enabled) return false;
+    auto once = [&s](std::uint32_t code) {
+        return code < KEY_COUNT && consume(s.keysDown[code], s.keysDownOnce[code]);
+    };
+    bool pressed = false;
+    for (std::uint32_t code : s.bindings.keys(action, s.altDirKeys)) {
+        if (once(code)) {
+            pressed = true;
+            break;
+        }
+    }
+    // A controller press also sends its menu key (an arrow, space): both reports are taken
+    // now so that one press acts once.
+    for (std::uint32_t code : KeyBindings::padKeys(action)) pressed = once(code) || pressed;
+    return pressed;
+}
+
+bool GameInput::rewindKeyOnce() {
+    return actionKeyOnce(GameAction::Rewind);
+}
+
+int GameInput::characterCycleOnce() {
+    State& s = state();
+    if (!s.enabled) return 0;
+    const bool previous =
+        consume(s.keysDown[PadKey::LEFT_SHOULDER], s.keysDownOnce[PadKey::LEFT_SHOULDER]);
+    const bool next =
+        consume(s.keysDown[PadKey::RIGHT_SHOULDER], s.keysDownOnce[PadKey::RIGHT_SHOULDER]);
+    return (next ? 1 : 0) - (previous ? 1 : 0);
+}
+
+std::string GameInput::cycledCharacter(const std::vector<std::string>& selectable,
+                                       const std::string& selected) {
+    const int step = characterCycleOnce();
+    if (step == 0 || selectable.empty()) return {};
+    const auto count = static_cast<int>(selectable.size());
+    int index = -1;
+    for (int i = 0; i < count; ++i) {
+        if (selectable[static_cast<std::size_t>(i)] == selected) index = i;
+    }
+    // From no selection, "next" is the first and "previous" the last.
+    const int target =
+        index < 0 ? (step > 0 ? 0 : count - 1) : ((index + step) % count + count) % count;
+    const std::string& chosen = selectable[static_cast<std::size_t>(target)];
+    return chosen == selected ? std::string() : chosen;
+}
+
+void GameInput::setKeyBindings(KeyBindings bindings) {
+    State& s = state();
+    s.bindings = std::move(bindings);
+    if (!s.bindings.layout.empty()) setKeyboardLayout(s.bindings.layout);
+}
+
+const KeyBindings& GameInput::keyBindings() {
+    return state().bindings;
+}
+
+bool GameInput::loadKeyBindings() {
+    OpenStoreResult opened = openLocalStore(KeyBindings::STORE_NAME);
+    if (!opened.store) return false;
+    setKeyBindings(KeyBindings::load(*opened.store));
+    return true;
+}
+
+bool GameInput::saveKeyBindings() {
+    OpenStoreResult opened = openLocalStore(KeyBindings::STORE_NAME);
+    if (!opened.store) return false;
+    KeyBindings bindings = state().bindings;
+    bindings.layout = state().keyboardLayout;
+    state().bindings.layout = bindings.layout;
+    return bindings.save(*opened.store);
 }
 
 bool GameInput::isKeyUpOnce(std::uint32_t code) {
@@ -143,37 +235,36 @@ bool GameInput::isKeyUpOnce(std::uint32_t code) {
 }
 
 bool GameInput::upKey() {
-    return isKeyDown(KeyCode::UP) || isKeyDown(state().altDirKeys[0]);
+    return actionKey(GameAction::Up);
 }
 bool GameInput::leftKey() {
-    return isKeyDown(KeyCode::LEFT) || isKeyDown(state().altDirKeys[1]);
+    return actionKey(GameAction::Left);
 }
 bool GameInput::downKey() {
-    return isKeyDown(KeyCode::DOWN) || isKeyDown(state().altDirKeys[2]);
+    return actionKey(GameAction::Down);
 }
 bool GameInput::rightKey() {
-    return isKeyDown(KeyCode::RIGHT) || isKeyDown(state().altDirKeys[3]);
+    return actionKey(GameAction::Right);
 }
 
-// The alternative key code 0 of NONE is never pressed, so it always answers false.
 bool GameInput::upKeyOnce() {
-    return isKeyDownOnce(KeyCode::UP) || isKeyDownOnce(state().altDirKeys[0]);
+    return actionKeyOnce(GameAction::Up);
 }
 bool GameInput::leftKeyOnce() {
-    return isKeyDownOnce(KeyCode::LEFT) || isKeyDownOnce(state().altDirKeys[1]);
+    return actionKeyOnce(GameAction::Left);
 }
 bool GameInput::downKeyOnce() {
-    return isKeyDownOnce(KeyCode::DOWN) || isKeyDownOnce(state().altDirKeys[2]);
+    return actionKeyOnce(GameAction::Down);
 }
 bool GameInput::rightKeyOnce() {
-    return isKeyDownOnce(KeyCode::RIGHT) || isKeyDownOnce(state().altDirKeys[3]);
+    return actionKeyOnce(GameAction::Right);
 }
 
 bool GameInput::spaceKey() {
-    return isKeyDown(KeyCode::SPACE);
+    return actionKey(GameAction::Action);
 }
 bool GameInput::spaceKeyOnce() {
-    return isKeyDownOnce(KeyCode::SPACE);
+    return actionKeyOnce(GameAction::Action);
 }
 bool GameInput::shiftKey() {
     return isKeyDown(KeyCode::SHIFT);

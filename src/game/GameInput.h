@@ -13,7 +13,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "game/KeyBindings.h"
 #include "platform/Time.h"
 
 namespace tw {
@@ -64,11 +66,14 @@ class GameInput {
     // Stores the value, then clears the input. While disabled every query answers false.
     static void setEnabled(bool enabled);
 
+    // The game's own keys of the rebindable actions ("r", "p", "1" to "5") ask the action:
+    // its bound keys and its controller buttons. Every other code asks that key alone.
     static bool isKeyDown(std::uint32_t code);
     static bool isKeyDownOnce(std::uint32_t code);
     static bool isKeyUpOnce(std::uint32_t code);
 
-    // The arrow key or the layout's alternative key.
+    // The arrow key or the layout's alternative key (the bound keys once the player changed
+    // them), or the controller's direction.
     static bool upKey();
     static bool leftKey();
     static bool downKey();
@@ -79,6 +84,7 @@ class GameInput {
     static bool downKeyOnce();
     static bool rightKeyOnce();
 
+    // The action key: space unless the player bound another, or the controller's A.
     static bool spaceKey();
     static bool spaceKeyOnce();
     static bool shiftKey();
@@ -113,6 +119,31 @@ class GameInput {
                                           std::function<void()> onScreen = {});
     static void setMouseWheelChangedCallback(std::function<void(int delta)> callback);
     static void setScreenResizeCallback(std::function<void(InputStage& stage)> callback);
+
+    // The player's key bindings (empty: the game's own keys). Setting them also applies
+    // their keyboard layout when they name one.
+    static void setKeyBindings(KeyBindings bindings);
+    static const KeyBindings& keyBindings();
+    // Reads the bindings from their local store and applies them; false when there was no
+    // store to open. Call once at start-up.
+    static bool loadKeyBindings();
+    // Writes the bindings in use, with the current layout, to their store.
+    static bool saveKeyBindings();
+
+    // Whether any key or button of the action is held; the once form reports one press, as
+    // upKeyOnce does: the keys are asked in order until one answers, and the controller's
+    // buttons are always asked so that a button press is reported once only.
+    static bool actionKey(GameAction action);
+    static bool actionKeyOnce(GameAction action);
+    static bool rewindKeyOnce();
+    // The controller's shoulder buttons: -1 for the previous character, 1 for the next, 0
+    // for none (both at once cancel out).
+    static int characterCycleOnce();
+    // The classname to select after a shoulder button: the neighbour of selected in the
+    // list of the characters the player may choose (in key order), wrapping round; empty
+    // when no shoulder button was pressed or there is nothing else to choose.
+    static std::string cycledCharacter(const std::vector<std::string>& selectable,
+                                       const std::string& selected);
 
     // Key code of the first character of a text; 0 for anything not in the key table.
     static std::uint32_t toKeyCode(std::string_view text);
