@@ -438,11 +438,12 @@ bool Editor::applyProperties(Tile& tile, const Bundle& values, const std::string
     if (!kernel_ || !level || tile.isDestroyed() || tile.kernel() != kernel_.get()) return false;
     Bundle before;
     tile.save(before);
-    beginChange("property:" + std::to_string(tile.id()) + ":" + property);
+    const bool pushed = beginChange("property:" + std::to_string(tile.id()) + ":" + property);
     // Off the grid while the values change, so a new position is tested like a placement
-    // and a switch or door restored while inactive only takes its flag.
-    ModelPtr keep = tile.handle().lock();
-    kernel_->remove(&tile, true, false);
+    // and a switch or door restored while inactive only takes its flag. The tile keeps its
+    // place in the kernel's list, and so in the level file.
+    tile.deactivate();
+    kernel_->deindexModel(&tile);
     bool accepted = true;
     try {
         tile.restore(values);
@@ -456,10 +457,11 @@ bool Editor::applyProperties(Tile& tile, const Bundle& values, const std::string
         refreshProperties_ = true;
         setStatus("The tile cannot stand there: that cell is taken or outside the level.", true);
     }
-    kernel_->add(keep);
+    kernel_->indexModel(&tile);
+    tile.activate();
     if (accepted) {
         changed();
-    } else if (!undo_.empty()) {
+    } else if (pushed) {
         // Nothing changed: drop the snapshot taken for it.
         undo_.pop_back();
         coalesceKey_.clear();
@@ -639,14 +641,15 @@ void Editor::testLevel() {
 
 // ---- Undo, autosave, checks ----
 
-void Editor::beginChange(const std::string& coalesceKey) {
-    if (!kernel_) return;
+bool Editor::beginChange(const std::string& coalesceKey) {
+    if (!kernel_) return false;
     // Edits of one property of one tile in a row (typing a name) make one undo step.
-    if (!coalesceKey.empty() && coalesceKey == coalesceKey_ && !undo_.empty()) return;
+    if (!coalesceKey.empty() && coalesceKey == coalesceKey_ && !undo_.empty()) return false;
     coalesceKey_ = coalesceKey;
     undo_.push_back(levelBytes());
     if (undo_.size() > MAX_UNDO) undo_.erase(undo_.begin());
     redo_.clear();
+    return true;
 }
 
 void Editor::changed() {

@@ -135,8 +135,9 @@ class Editor : public Sprite {
     void setStatus(const std::string& text, bool isError = false);
     // Takes the preview off the grid, moves it, and puts it back where the grid accepts it.
     void movePreviewTo(std::uint32_t column, std::uint32_t row);
-    // Undo bookkeeping: the level as it was before a change.
-    void beginChange(const std::string& coalesceKey = {});
+    // Undo bookkeeping: the level as it was before a change; false when the change joins
+    // the step before it.
+    bool beginChange(const std::string& coalesceKey = {});
     void changed();
     // Saved, new or just loaded: nothing for the autosave to keep.
     void markClean();

@@ -215,6 +215,7 @@ TEST_F(EditorTest, APositionEditOntoATakenCellIsRefused) {
     EXPECT_TRUE(editor->applyProperties(*door, values, "x"));
     EXPECT_EQ(staticAt(10, 4), door);
     EXPECT_EQ(staticAt(6, 4), nullptr);
+    EXPECT_EQ(records()[2]->getUtfString("classname"), "door") << "keeps its place in the file";
 }
 
 TEST_F(EditorTest, SpaceOpensOnePropertiesWindowEvenWithNothingSelected) {
