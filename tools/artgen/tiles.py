@@ -378,8 +378,9 @@ def collectible(i):
                + circle(8, 12.5, 3.2, "#f4efe0", INK, LINE) + circle(8, 17.5, 3.2, "#f4efe0", INK, LINE)
                + circle(22, 12.5, 3.2, "#f4efe0", INK, LINE) + circle(22, 17.5, 3.2, "#f4efe0", INK, LINE)
                + rect(8.5, 13.3, 13, 3.4, "#f4efe0", None), "rotate(-25 15 15)")
-    elif i == 12:  # toy car
-        b += path("M5,19 L6,14 Q7,12 10,12 L12,8 L20,8 L23,12 L25,13 L25,19 Z", "#4ba3ff", INK, LINE)
+    elif i == 12:  # toy car, painted red: a blue one sank into the blue floor
+        b += path("M5,19 L6,14 Q7,12 10,12 L12,8 L20,8 L23,12 L25,13 L25,19 Z", "#f2473f", INK, LINE)
+        b += line(7, 16, 24, 16, WHITE, 1.2)
         b += poly([(13, 9.5), (16, 9.5), (16, 12), (11.5, 12)], "#dff6ff", INK, 0.8)
         b += poly([(17.5, 9.5), (19.5, 9.5), (21.5, 12), (17.5, 12)], "#dff6ff", INK, 0.8)
         b += circle(10, 20, 3, "#2a2d40", INK, 1) + circle(20, 20, 3, "#2a2d40", INK, 1)
