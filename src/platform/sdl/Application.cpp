@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/display/Compositor.h"
 #include "platform/display/Stage.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sound/SdlSoundPlayer.h"
 #include "platform/ui/UiLayer.h"
@@ -45,6 +46,27 @@ class ContextScope {
 
 }  // namespace
 
+WindowPlacement WindowPlacement::read(const LocalStore& store, const WindowPlacement& fallback) {
+    WindowPlacement out = fallback;
+    auto size = [&store](const char* key, int& into) {
+        const nlohmann::json* value = store.get(key);
+        if (!value || !value->is_number_integer()) return;
+        const auto n = value->get<std::int64_t>();
+        if (n >= MIN_SIZE && n <= MAX_SIZE) into = static_cast<int>(n);
+    };
+    size("width", out.width);
+    size("height", out.height);
+    if (const nlohmann::json* value = store.get("fullscreen"); value && value->is_boolean())
+        out.fullscreen = value->get<bool>();
+    return out;
+}
+
+void WindowPlacement::write(LocalStore& store) const {
+    store.set("width", width);
+    store.set("height", height);
+    store.set("fullscreen", fullscreen);
+}
+
 Application::Application(const ApplicationOptions& options) : options_(options) {}
 
 std::unique_ptr<Application> Application::create(const ApplicationOptions& options,
@@ -65,11 +87,20 @@ bool Application::open(std::string* error) {
     ++videoUsers();
     // The click that brings the window to the front also counts as a click in it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    WindowPlacement placement{options_.width, options_.height, false};
+    if (!options_.hidden && !options_.windowStore.empty()) {
+        OpenStoreResult opened = openLocalStore(options_.windowStore);
+        windowStore_ = std::move(opened.store);
+        if (windowStore_) placement = WindowPlacement::read(*windowStore_, placement);
+    }
+    windowedWidth_ = placement.width;
+    windowedHeight_ = placement.height;
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     windowFlags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (placement.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options_.width, options_.height, windowFlags);
+                         placement.width, placement.height, windowFlags);
     if (!window_) return fail("cannot open the window");
     const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -98,6 +129,13 @@ bool Application::open(std::string* error) {
                                                                   : options_.soundFolders);
     setSoundPlayer(sound_.get());
 
+    // Controllers are optional: without the subsystem the game runs on keyboard and pointer.
+    gamepadReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (gamepadReady_) {
+        gamepad_ = std::make_unique<Gamepad>(
+            [this](std::uint32_t code, bool down) { padKey(code, down); });
+    }
+
     updateSize();
     SDL_StartTextInput();
     lastFrameCounter_ = SDL_GetPerformanceCounter();
@@ -105,6 +143,9 @@ bool Application::open(std::string* error) {
 }
 
 Application::~Application() {
+    savePlacement();
+    gamepad_.reset();
+    if (gamepadReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (ui_) {
         if (&ui::uiLayer() == ui_.get()) ui::setUiLayer(nullptr);
         if (imguiRendererReady_) {
@@ -155,8 +196,73 @@ void Application::updateSize() {
     ui_->setPixelScale(w / stage_->stageWidth(), h / stage_->stageHeight());
 }
 
+bool Application::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Application::rememberWindowedSize() {
+    if (!window_ || fullscreen()) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+        windowedWidth_ = w;
+        windowedHeight_ = h;
+    }
+}
+
+WindowPlacement Application::placement() const {
+    return {windowedWidth_, windowedHeight_, fullscreen()};
+}
+
+void Application::savePlacement() {
+    if (!windowStore_) return;
+    rememberWindowedSize();
+    placement().write(*windowStore_);
+    FlushResult result = windowStore_->flush();
+    if (!result.ok())
+        std::cerr << "[Application] -> cannot keep the window: " << result.error << '\n';
+}
+
+void Application::setFullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return;
+    rememberWindowedSize();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::cerr << "[Application] -> cannot switch full screen: " << SDL_GetError() << '\n';
+        return;
+    }
+    if (!on) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    // The drawable changes size at once on most systems; the compositor then renders the
+    // stage at the new pixel size, so it stays sharp.
+    updateSize();
+    savePlacement();
+}
+
+std::size_t Application::gamepadCount() const {
+    return gamepad_ ? gamepad_->connectedCount() : 0;
+}
+
+bool Application::handleWindowKey(const SDL_Event& event) {
+    const SDL_Keycode sym = event.key.keysym.sym;
+    const bool altEnter =
+        (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+    if (sym != SDLK_F11 && !altEnter) return false;
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullscreen();
+    return true;
+}
+
+void Application::padKey(std::uint32_t code, bool down) {
+    if (down) {
+        stage_->keyDown(code);
+    } else {
+        stage_->keyUp(code);
+    }
+}
+
 void Application::handleEvent(const SDL_Event& event) {
     Stage& stage = *stage_;
+    if (gamepad_ && gamepad_->handleEvent(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -177,6 +283,7 @@ void Application::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     updateSize();
+                    rememberWindowedSize();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     stage.activate();
@@ -220,6 +327,8 @@ void Application::handleEvent(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // The window's own keys never reach the game.
+            if (handleWindowKey(event)) break;
             const bool down = event.type == SDL_KEYDOWN;
             const KeyModifiers mods = modifiersOf(event.key.keysym.mod);
             const std::uint32_t code =

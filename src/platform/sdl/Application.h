@@ -5,6 +5,10 @@
 // stage at the window's real pixel size, draws the UI layer above it and presents.
 // The stage fills the window, width and height scaled independently.
 //
+// Game controllers are read as a keyboard (Gamepad.h) and reach the stage as key events.
+// F11 and Alt+Enter switch between the window and desktop full screen; a shown window keeps
+// its size and mode in the local store "TarrowindWindow" and comes back with them.
+//
 // run() loops at up to 60 frames a second until the window is closed; tests drive single
 // frames with step(), or renderFrame() / readPixels() / present() to look at the pixels.
 //
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "platform/sound/SoundPlayer.h"
+#include "platform/store/LocalStore.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,6 +38,7 @@ namespace tw {
 
 class Stage;
 class Compositor;
+class Gamepad;
 namespace ui {
 class UiLayer;
 }
@@ -47,6 +53,24 @@ struct ApplicationOptions {
     int maxFps = 60;
     // Where sounds come from; empty means the asset library's own folders.
     std::vector<std::filesystem::path> soundFolders;
+    // The local store that remembers the window's size and mode; empty for none. Hidden
+    // windows (tests, tools) never use it.
+    std::string windowStore = "TarrowindWindow";
+};
+
+// The window's size (in window units, as last seen windowed) and whether it was full screen.
+struct WindowPlacement {
+    static constexpr int MIN_SIZE = 200;
+    static constexpr int MAX_SIZE = 16384;
+    int width = 800;
+    int height = 550;
+    bool fullscreen = false;
+
+    // The stored values over the fallback; sizes out of range and values of the wrong type
+    // keep the fallback's.
+    static WindowPlacement read(const LocalStore& store, const WindowPlacement& fallback);
+    void write(LocalStore& store) const;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
 class Application {
@@ -79,6 +103,15 @@ class Application {
     // The frame drawn so far, as 0xAARRGGBB pixels row by row; call before present().
     std::vector<std::uint32_t> readPixels() const;
 
+    // Desktop full screen, or back to the window at its last size.
+    void setFullscreen(bool on);
+    void toggleFullscreen() { setFullscreen(!fullscreen()); }
+    bool fullscreen() const;
+    // The size and mode to remember: the windowed size even while full screen.
+    WindowPlacement placement() const;
+    // Connected game controllers.
+    std::size_t gamepadCount() const;
+
     // Loops over step() at up to maxFps until quit.
     void run();
     void requestQuit() { quit_ = true; }
@@ -94,6 +127,11 @@ class Application {
     void drawStage();
     void drawUi();
     void updateCursor();
+    // F11 and Alt+Enter; true when the key was one of them.
+    bool handleWindowKey(const SDL_Event& event);
+    void padKey(std::uint32_t code, bool down);
+    void rememberWindowedSize();
+    void savePlacement();
     double toStageX(double windowX) const;
     double toStageY(double windowY) const;
 
@@ -116,6 +154,10 @@ class Application {
     std::array<SDL_Cursor*, 16> cursors_{};
     std::uint64_t lastUiMs_ = 0;
     std::set<std::uint32_t> stageKeysDown_;
+    std::unique_ptr<Gamepad> gamepad_;
+    bool gamepadReady_ = false;
+    std::unique_ptr<LocalStore> windowStore_;
+    int windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 }  // namespace tw
