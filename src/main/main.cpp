@@ -24,10 +24,9 @@ int main() {
     options.createEditor = tw::createEditorScreen;
     auto shell = std::make_shared<tw::Main>(std::move(options));
     app->stage().addChild(shell);
-    // The shipped game reaches the editor only through the developer console; developer
-    // builds also open it with a key on the menu and the level select.
-    std::unique_ptr<tw::StageKeyUp> editorKey;
-    if (tw::DEVELOPER_MODE_SETTING) editorKey = tw::installEditorKey(*shell);
+    // Level designers open the editor with a key on the menu and the level select, in the
+    // shipped build too; the developer console's "cs editor" needs developer mode.
+    std::unique_ptr<tw::StageKeyUp> editorKey = tw::installEditorKey(*shell);
     app->run();
 
     // The shell, the dialogs and the console go before the window, the stage and the
