@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/Timer.h"
 #include "platform/sound/SoundPlayer.h"
+#include "sound/Captions.h"
 #include "sound/SoundObject.h"
 
 namespace tw {
@@ -48,6 +49,9 @@ struct SoundEngine::State {
     // The external library, and the folder a packed one was unpacked into (ours to remove).
     std::filesystem::path loader;
     std::filesystem::path unpackedFolder;
+    bool captions = false;
+    std::map<std::uint64_t, CaptionListener> captionListeners;
+    std::uint64_t nextCaptionListener = 1;
 };
 
 SoundEngine::State& SoundEngine::state() {
@@ -134,8 +138,42 @@ void SoundEngine::play(const std::string& name, const SoundOptions& options) {
     if (state().isOff) return;
     SoundObject* object = objectToUse(name);
     if (!object) return;
+    const std::uint64_t playedBefore = object->playTime();
     object->start(options);
+    // A sound that the tick held back has been announced already in this tick.
+    if (object->playTime() != playedBefore || object->delayed()) announce(name);
     if (object->isActive()) addActive(object);
+}
+
+void SoundEngine::announce(const std::string& name) {
+    State& s = state();
+    if (!s.captions || s.captionListeners.empty()) return;
+    const std::string caption = Captions::captionFor(name);
+    if (caption.empty()) return;
+    // A listener may remove itself (or another) while being told.
+    const auto listeners = s.captionListeners;
+    for (const auto& [id, listener] : listeners) {
+        if (state().captionListeners.contains(id)) listener(caption, name);
+    }
+}
+
+void SoundEngine::setCaptionsEnabled(bool on) {
+    state().captions = on;
+}
+
+bool SoundEngine::captionsEnabled() {
+    return state().captions;
+}
+
+std::uint64_t SoundEngine::addCaptionListener(CaptionListener listener) {
+    State& s = state();
+    const std::uint64_t id = s.nextCaptionListener++;
+    s.captionListeners[id] = std::move(listener);
+    return id;
+}
+
+void SoundEngine::removeCaptionListener(std::uint64_t id) {
+    state().captionListeners.erase(id);
 }
 
 void SoundEngine::play(const std::string& name, double volume) {
@@ -272,6 +310,8 @@ void SoundEngine::reset() {
     s.instance = nullptr;
     s.isOff = false;
     s.volume = 1;
+    s.captions = false;
+    s.captionListeners.clear();
     SoundObject::resetTicks();
 }
 

@@ -5,6 +5,10 @@
 // fades or waits; a coarse tick (100 ms in the game) lets one sound start at most once per
 // tick, however many events ask for it at the same moment.
 //
+// With captions on, every sound that starts is also announced by its caption (Captions.h)
+// to the caption listeners, for an on-screen overlay; sounds the tick holds back, and
+// names without a caption, announce nothing.
+//
 // The one SoundEngine instance is made by the application shell at start-up; it sets the
 // tick and the master volume and reports the loading of an external sound library.
 #pragma once
@@ -82,6 +86,14 @@ class SoundEngine {
     static std::size_t activeCount();
     static bool updateTimerRunning();
 
+    // Captions: off until switched on; the listeners stay while they are switched off.
+    using CaptionListener =
+        std::function<void(const std::string& caption, const std::string& name)>;
+    static void setCaptionsEnabled(bool on);
+    static bool captionsEnabled();
+    static std::uint64_t addCaptionListener(CaptionListener listener);
+    static void removeCaptionListener(std::uint64_t id);
+
     // Stops the last playback of every sound object and forgets the sounds and the loader.
     static void destroy();
     // Back to the state before any use: no instance, no sounds, not muted, volume 1,
@@ -106,6 +118,7 @@ class SoundEngine {
     static void onUpdateTimer();
     static void dropActiveList();
     static void forgetLoader();
+    static void announce(const std::string& name);
     void reportLoad(bool ok, std::size_t total);
 };
 
