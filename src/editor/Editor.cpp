@@ -37,11 +37,26 @@ namespace {
 const std::vector<FileFilter> XML_FILTERS = {{"XML", {"*.lxl"}}, {"XML", {"*.xml"}}};
 const std::vector<FileFilter> BINARY_FILTERS = {{"Binary", {"*.lvl"}}};
 
-// The level handed to the last test play of this run: the editor reopens it when the shell
-// comes back without level bytes.
+// What outlives one editor screen in this run: the level handed to the last test play
+// (reopened when the shell comes back without level bytes) and the undo history, which
+// goes on where it stopped when the editor comes back to that level.
+struct Session {
+    ByteBufferPtr tested;
+    std::vector<ByteBufferPtr> undo;
+    std::vector<ByteBufferPtr> redo;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
 ByteBufferPtr& testedLevel() {
-    static ByteBufferPtr level;
-    return level;
+    return session().tested;
+}
+
+bool sameBytes(const ByteBufferPtr& a, const ByteBufferPtr& b) {
+    return a && b && (a == b || a->bytes() == b->bytes());
 }
 
 bool live(const std::weak_ptr<bool>& alive) {
@@ -121,7 +136,7 @@ std::filesystem::path Editor::autosavePath() {
 }
 
 void Editor::resetSession() {
-    testedLevel().reset();
+    session() = Session{};
 }
 
 // ---- Building the screen ----
@@ -149,6 +164,12 @@ void Editor::init(ByteBufferPtr levelBytes) {
         createLevel();
         recovered = false;
     }
+    if (!recovered && sameBytes(start, testedLevel())) {
+        undo_ = std::move(session().undo);
+        redo_ = std::move(session().redo);
+    }
+    session().undo.clear();
+    session().redo.clear();
 
     hud_ = std::make_shared<EditorHud>();
     Container::addChild(hud_);
@@ -187,6 +208,10 @@ void Editor::init(ByteBufferPtr levelBytes) {
 void Editor::destroy() {
     if (!initialised_) return;
     if (dirty_) autosave();
+    session().undo = std::move(undo_);
+    session().redo = std::move(redo_);
+    undo_.clear();
+    redo_.clear();
     removeDeveloperHooks();
     GameInput::destroy();
     if (hud_) {
@@ -541,8 +566,6 @@ bool Editor::loadBinaryData(const std::vector<std::uint8_t>& data, const std::st
         ByteBuffer buffer(std::move(*raw));
         ok = kernel_->restoreFromByteArray(buffer);
         reason = kernel_->lastError();
-    } else {
-        reason = "not zlib data (" + reason + ")";
     }
     if (!ok) {
         Debug::error("Failed to load level from binary.", fileName, reason);

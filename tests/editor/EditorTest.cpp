@@ -390,6 +390,13 @@ TEST_F(EditorTest, TestPlayHandsOverTheLevelAndTheEditorComesBackToIt) {
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(*after[i], *before[i]);
     }
+    // The history goes on: undoing the load gives the empty level before it.
+    ASSERT_TRUE(editor->undo());
+    EXPECT_TRUE(records().empty());
+    // Another level from the shell starts a history of its own.
+    editor->redo();
+    replaceEditor(std::make_shared<ByteBuffer>(std::vector<std::uint8_t>{0, 0}));
+    EXPECT_FALSE(editor->canUndo());
 }
 
 TEST_F(EditorTest, ATestWithErrorsAsksTwiceAndOneWithoutACharacterNever) {
