@@ -59,6 +59,22 @@ TEST_F(EditorTest, OneChoiceStampsAnyNumberOfTilesAndThePreviewFollows) {
     EXPECT_EQ(editor->hud()->rowText(), "Y: 3");
 }
 
+TEST_F(EditorTest, TheKernelIsPausedSoNothingMoves) {
+    for (const auto& [classname, column] : std::vector<std::pair<std::string, int>>{
+             {"patrolMonster", 5}, {"bullMonster", 9}, {"dog", 7}}) {
+        pointAt(column, 5);
+        editor->createPreviewTile(classname);
+        click(column, 5);
+    }
+    editor->killPreviewTile();
+    for (int i = 0; i < 150; ++i) frame();
+    for (int column : {5, 7, 9}) {
+        Tile* tile = editor->grid()->getDynamicTileAt(column, 5);
+        ASSERT_NE(tile, nullptr) << column;
+        EXPECT_EQ(tile->column(), static_cast<std::uint32_t>(column));
+    }
+}
+
 TEST_F(EditorTest, AnOccupiedCellRefusesThePreviewAndKeepsItsTile) {
     pointAt(3, 3);
     editor->createPreviewTile("wall");
