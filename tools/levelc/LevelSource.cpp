@@ -32,12 +32,12 @@ int toInt(const std::string& key, const std::string& value) {
 
 std::map<char, TileKind> defaultLegend() {
     return {
-        {'#', {"wall", {}}},          {'S', {"spikes", {}}},        {'T', {"tunnel", {}}},
-        {'|', {"bars", {}}},          {'O', {"hole", {}}},          {'*', {"collectible", {}}},
-        {'B', {"pushBlock", {}}},     {'w', {"wire", {}}},          {'+', {"powerSource", {}}},
-        {'=', {"monsterWall", {}}},   {'d', {"dog", {}}},           {'b', {"bigKid", {}}},
-        {'g', {"girlKid", {}}},       {'h', {"heavyKid", {}}},      {'n', {"nerdKid", {}}},
-        {'P', {"patrolMonster", {}}}, {'G', {"genieMonster", {}}},  {'H', {"ghostMonster", {}}},
+        {'#', {"wall", {}}},          {'S', {"spikes", {}}},       {'T', {"tunnel", {}}},
+        {'|', {"bars", {}}},          {'O', {"hole", {}}},         {'*', {"collectible", {}}},
+        {'B', {"pushBlock", {}}},     {'w', {"wire", {}}},         {'+', {"powerSource", {}}},
+        {'=', {"monsterWall", {}}},   {'d', {"dog", {}}},          {'b', {"bigKid", {}}},
+        {'g', {"girlKid", {}}},       {'h', {"heavyKid", {}}},     {'n', {"nerdKid", {}}},
+        {'P', {"patrolMonster", {}}}, {'G', {"genieMonster", {}}}, {'H', {"ghostMonster", {}}},
         {'X', {"bullMonster", {}}},
     };
 }
@@ -117,8 +117,8 @@ BundleList toRecords(const LevelSource& source) {
             if (kind.classname == "monsterWall") {
                 // Both cells carry the symbol; the wall is written at the left one.
                 if (c + 1 >= COLUMNS || row[c + 1] != symbol) {
-                    throw std::runtime_error("cell " + std::to_string(c) + "," +
-                                             std::to_string(r) + ": a monster wall needs two cells");
+                    throw std::runtime_error("cell " + std::to_string(c) + "," + std::to_string(r) +
+                                             ": a monster wall needs two cells");
                 }
             }
             auto bundle = std::make_shared<Bundle>();
@@ -133,7 +133,8 @@ BundleList toRecords(const LevelSource& source) {
                                      kind.classname == "nerdKid";
             if (!isCharacter) {
                 const auto rot = kind.settings.find("rot");
-                bundle->putDouble("rotation", rot == kind.settings.end() ? 0 : toInt("rot", rot->second));
+                bundle->putDouble("rotation",
+                                  rot == kind.settings.end() ? 0 : toInt("rot", rot->second));
             }
             for (const auto& [key, value] : kind.settings) {
                 if (key == "name" || key == "rot") continue;
@@ -146,7 +147,10 @@ BundleList toRecords(const LevelSource& source) {
                 } else if (key == "frame") {
                     bundle->putInt("frame", toInt(key, value));
                 } else if (key == "patrol") {
-                    const int type = value == "cw" ? 0 : value == "ccw" ? 1 : value == "bf" ? 2 : -1;
+                    const int type = value == "cw"    ? 0
+                                     : value == "ccw" ? 1
+                                     : value == "bf"  ? 2
+                                                      : -1;
                     if (type < 0) throw std::runtime_error("patrol is cw, ccw or bf, not " + value);
                     bundle->putInt("patrolType", type);
                 } else {

@@ -35,8 +35,8 @@ std::string slurp(const std::string& path) {
 
 ByteBuffer levelFile(const std::string& path) {
     const std::string packed = slurp(path);
-    auto raw = zlibUncompress(std::span(reinterpret_cast<const std::uint8_t*>(packed.data()),
-                                        packed.size()));
+    auto raw = zlibUncompress(
+        std::span(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()));
     if (!raw) throw std::runtime_error(path + " is not a compressed level");
     return ByteBuffer(std::move(*raw));
 }
@@ -44,7 +44,6 @@ ByteBuffer levelFile(const std::string& path) {
 class Planner {
   public:
     explicit Planner(ByteBuffer level) : run_(std::move(level)) {}
-
 
     void wait(std::uint64_t ms) {
         const std::uint64_t until = run_.now() + ms;
@@ -127,11 +126,13 @@ class Planner {
                 word(w);
                 if (verbose_) {
                     Character* c = run_.selected();
-                    std::cerr << w << " -> " << (c ? c->classname() + " " + cell(c->x(), c->y()) : "none")
+                    std::cerr << w << " -> "
+                              << (c ? c->classname() + " " + cell(c->x(), c->y()) : "none")
                               << " t=" << run_.now();
                     for (const auto& m : run_.kernel().find("monster")) {
                         auto* t = dynamic_cast<Tile*>(m.get());
-                        if (t && !t->isDead()) std::cerr << " " << m->classname() << cell(t->x(), t->y());
+                        if (t && !t->isDead())
+                            std::cerr << " " << m->classname() << cell(t->x(), t->y());
                     }
                     std::cerr << "\n";
                 }
@@ -183,7 +184,8 @@ int main(int argc, char** argv) {
             // solution has against another player's frame timing.
             const long shift = args.size() > 4 ? std::stol(args[4]) : 0;
             auto events = parseInputs(slurp(args[2]));
-            for (auto& e : events) e.ms = static_cast<std::uint64_t>(std::max(0L, long(e.ms) + shift));
+            for (auto& e : events)
+                e.ms = static_cast<std::uint64_t>(std::max(0L, long(e.ms) + shift));
             LevelRun run(levelFile(args[1]), frameMs);
             std::cout << "outcome: " << outcomeName(run.play(events)) << "\n";
             for (const auto& m : run.kernel().find("avatar")) {
