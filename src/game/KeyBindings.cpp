@@ -266,27 +266,27 @@ std::string KeyBindings::keyName(std::uint32_t code) {
         case KeyCode::DELETE_KEY:
             return "Delete";
         case KeyCode::SEMICOLON:
-            return ";";
+            return "Semicolon";
         case KeyCode::EQUAL:
-            return "=";
+            return "Equals";
         case KeyCode::COMMA:
-            return ",";
+            return "Comma";
         case KeyCode::MINUS:
-            return "-";
+            return "Minus";
         case KeyCode::PERIOD:
-            return ".";
+            return "Period";
         case KeyCode::SLASH:
-            return "/";
+            return "Slash";
         case KeyCode::BACKQUOTE:
-            return "`";
+            return "Backquote";
         case KeyCode::LEFT_BRACKET:
-            return "[";
+            return "Left bracket";
         case KeyCode::BACKSLASH:
-            return "\\";
+            return "Backslash";
         case KeyCode::RIGHT_BRACKET:
-            return "]";
+            return "Right bracket";
         case KeyCode::QUOTE:
-            return "'";
+            return "Quote";
         default:
             return "Key " + std::to_string(code);
     }

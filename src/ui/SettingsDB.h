@@ -2,19 +2,29 @@
 // shows only the button for the action available, "soundOn_btn" while sound is muted and
 // "soundOff_btn" while it plays. Either button plays the button sound, flips the mute
 // setting of GameSettings and swaps the two.
+//
+// Below the dialog a row of three more buttons: "captions_btn" switches the sound captions
+// on and off, "speed_btn" steps the game speed through 100, 75 and 50%, and "controls_btn"
+// opens the controls panel (ControlsDB) over the dialog.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/display/MovieClip.h"
 
 namespace tw {
 
+class ControlsDB;
+
 class SettingsDB : public MovieClip {
   public:
     static constexpr const char* CLASS_NAME = "SettingsDB";
     static constexpr const char* SOUND_ON_BUTTON = "soundOn_btn";
     static constexpr const char* SOUND_OFF_BUTTON = "soundOff_btn";
+    static constexpr const char* CAPTIONS_BUTTON = "captions_btn";
+    static constexpr const char* SPEED_BUTTON = "speed_btn";
+    static constexpr const char* CONTROLS_BUTTON = "controls_btn";
 
     // The buttons are hooked when the clip first reaches the stage, so the graphic may be
     // made by the asset library (which gives it its timeline after construction).
@@ -26,13 +36,22 @@ class SettingsDB : public MovieClip {
 
     std::string className() const override { return "SettingsDB"; }
 
+    // The controls panel while it is open.
+    std::shared_ptr<ControlsDB> controls() const;
+
   private:
     void hookButtons();
     void toggleSound();
     void showSoundButtons();
+    void addExtraRow();
+    void toggleCaptions();
+    void cycleSpeed();
+    void openControls();
+    void showExtraLabels();
 
     ListenerId addedListener_ = 0;
     bool hooked_ = false;
+    std::weak_ptr<ControlsDB> controls_;
 };
 
 }  // namespace tw

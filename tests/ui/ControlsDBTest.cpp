@@ -1,0 +1,239 @@
+#include "ui/ControlsDB.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/GameInput.h"
+#include "platform/KeyCodes.h"
+#include "platform/display/TextField.h"
+#include "platform/sdl/GamepadKeys.h"
+#include "platform/store/LocalStore.h"
+#include "ui/CaptionOverlay.h"
+#include "ui/SettingsDB.h"
+#include "ui/UiTestSupport.h"
+
+namespace tw {
+namespace {
+
+const std::uint32_t KEY_R = KeyCode::letter('R');
+const std::uint32_t KEY_T = KeyCode::letter('T');
+
+// The settings dialog on a headless stage, with the game's input listening to the stage
+// as in a level, and the stores in a scratch folder.
+class SettingsPanelTest : public testing::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        std::filesystem::remove_all(root);
+        setLocalStoreRoot(root);
+        GameInput::reset();
+        GameInput::init(*stage, true);
+        dialog = DBManager::showSettings();
+        ASSERT_TRUE(dialog);
+        runFor(300);
+        settings = std::dynamic_pointer_cast<SettingsDB>(dialog->graphic());
+        ASSERT_TRUE(settings);
+    }
+    void TearDown() override {
+        CaptionOverlay::uninstall();
+        GameInput::reset();
+        setLocalStoreRoot(std::nullopt);
+        std::filesystem::remove_all(root);
+        UiTest::TearDown();
+    }
+    std::shared_ptr<ControlsDB> openControls() {
+        clickChild(*settings, SettingsDB::CONTROLS_BUTTON);
+        auto panel = settings->controls();
+        EXPECT_TRUE(panel);
+        return panel;
+    }
+    std::string label(const DisplayObject& parent, const std::string& name) {
+        auto button = std::dynamic_pointer_cast<DialogButton>(child(parent, name));
+        return button ? button->label() : "?";
+    }
+    std::string keyLabel(GameAction action, std::size_t slot) {
+        return label(*panel, ControlsDB::keyButtonName(action, slot));
+    }
+    DialogButton::Tone keyTone(GameAction action, std::size_t slot) {
+        return std::dynamic_pointer_cast<DialogButton>(
+                   child(*panel, ControlsDB::keyButtonName(action, slot)))
+            ->tone();
+    }
+    void clickKey(GameAction action, std::size_t slot) {
+        nextTick();
+        clickChild(*panel, ControlsDB::keyButtonName(action, slot));
+    }
+    void press(std::uint32_t code) {
+        stage->keyDown(code);
+        stage->keyUp(code);
+    }
+    nlohmann::json stored(const std::string& name) {
+        OpenStoreResult opened = openLocalStore(name);
+        return opened.store ? opened.store->values() : nlohmann::json();
+    }
+
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "tw-controls-test";
+    std::shared_ptr<DialogBox> dialog;
+    std::shared_ptr<SettingsDB> settings;
+    std::shared_ptr<ControlsDB> panel;
+};
+
+TEST_F(SettingsPanelTest, ListsEveryActionWithItsKeys) {
+    panel = openControls();
+    ASSERT_TRUE(panel);
+    struct Case {
+        GameAction action;
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {GameAction::Up, "Up arrow", "W"},      {GameAction::Left, "Left arrow", "A"},
+        {GameAction::Down, "Down arrow", "S"},  {GameAction::Right, "Right arrow", "D"},
+        {GameAction::Action, "Space", "-"},     {GameAction::Reset, "R", "-"},
+        {GameAction::Pause, "P", "-"},          {GameAction::Dog, "1", "-"},
+        {GameAction::BigKid, "2", "-"},         {GameAction::GirlKid, "3", "-"},
+        {GameAction::HeavyKid, "4", "-"},       {GameAction::NerdKid, "5", "-"},
+        {GameAction::Rewind, "Backspace", "-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keyLabel(c.action, 0), c.first);
+        EXPECT_EQ(keyLabel(c.action, 1), c.second);
+    }
+    EXPECT_EQ(label(*panel, ControlsDB::LAYOUT_BUTTON), "LAYOUT: QWERTY");
+    EXPECT_TRUE(panel->warning().empty());
+    render("controls");
+}
+
+TEST_F(SettingsPanelTest, APressedKeyIsBoundAppliedAndStored) {
+    panel = openControls();
+    clickKey(GameAction::Reset, 0);
+    EXPECT_TRUE(panel->capturing());
+    EXPECT_EQ(keyLabel(GameAction::Reset, 0), "Press a key...");
+    press(KEY_T);
+    EXPECT_FALSE(panel->capturing());
+    EXPECT_EQ(keyLabel(GameAction::Reset, 0), "T");
+    EXPECT_EQ(stored(KeyBindings::STORE_NAME)["keys"], nlohmann::json::parse(R"({"reset":[84]})"));
+
+    clickChild(*panel, ControlsDB::DONE_BUTTON);
+    EXPECT_FALSE(settings->controls());
+    EXPECT_FALSE(dialog->closed());
+    // The game follows the new key, and the old one no longer resets.
+    stage->keyDown(KEY_R);
+    EXPECT_FALSE(GameInput::isKeyDownOnce(GameInput::toKeyCode("r")));
+    stage->keyDown(KEY_T);
+    EXPECT_TRUE(GameInput::isKeyDownOnce(GameInput::toKeyCode("r")));
+}
+
+TEST_F(SettingsPanelTest, KeysPressedOnThePanelNeverReachTheGame) {
+    panel = openControls();
+    stage->keyDown(KEY_R);
+    EXPECT_FALSE(GameInput::isKeyDownOnce(KEY_R));
+    clickChild(*panel, ControlsDB::DONE_BUTTON);
+    EXPECT_TRUE(GameInput::enabled());
+    EXPECT_FALSE(GameInput::isKeyDownOnce(KEY_R));
+}
+
+TEST_F(SettingsPanelTest, EscapeKeepsTheOldKeyThenClosesThePanel) {
+    panel = openControls();
+    clickKey(GameAction::Pause, 0);
+    press(KeyCode::ESCAPE);
+    EXPECT_FALSE(panel->capturing());
+    EXPECT_EQ(keyLabel(GameAction::Pause, 0), "P");
+    EXPECT_TRUE(GameInput::keyBindings().empty());
+    // A controller's own buttons are not keys to bind.
+    clickKey(GameAction::Pause, 0);
+    press(PadKey::X);
+    EXPECT_TRUE(panel->capturing());
+    press(KeyCode::ESCAPE);
+    press(KeyCode::ESCAPE);
+    EXPECT_FALSE(settings->controls());
+    EXPECT_EQ(panel->parent(), nullptr);
+}
+
+TEST_F(SettingsPanelTest, AKeyOnTwoActionsIsMarkedAndNamed) {
+    panel = openControls();
+    clickKey(GameAction::Action, 1);
+    press(KEY_R);
+    EXPECT_EQ(keyTone(GameAction::Action, 1), DialogButton::Tone::Orange);
+    EXPECT_EQ(keyTone(GameAction::Reset, 0), DialogButton::Tone::Orange);
+    EXPECT_EQ(keyTone(GameAction::Action, 0), DialogButton::Tone::Grey);
+    EXPECT_EQ(panel->warning(), "R drives both Action and Reset level");
+    auto text = std::dynamic_pointer_cast<TextField>(child(*panel, ControlsDB::WARNING_TEXT));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), panel->warning());
+    // Moving reset elsewhere clears it.
+    clickKey(GameAction::Reset, 0);
+    press(KEY_T);
+    EXPECT_TRUE(panel->warning().empty());
+    EXPECT_EQ(keyTone(GameAction::Action, 1), DialogButton::Tone::Grey);
+}
+
+TEST_F(SettingsPanelTest, LayoutAndDefaults) {
+    panel = openControls();
+    clickChild(*panel, ControlsDB::LAYOUT_BUTTON);
+    EXPECT_EQ(GameInput::keyboardLayout(), "azerty");
+    EXPECT_EQ(keyLabel(GameAction::Up, 1), "Z");
+    EXPECT_EQ(keyLabel(GameAction::Left, 1), "Q");
+    EXPECT_EQ(label(*panel, ControlsDB::LAYOUT_BUTTON), "LAYOUT: AZERTY");
+    EXPECT_EQ(stored(KeyBindings::STORE_NAME)["layout"], "azerty");
+
+    clickKey(GameAction::Rewind, 0);
+    press(KeyCode::letter('U'));
+    ASSERT_FALSE(GameInput::keyBindings().empty());
+    nextTick();
+    clickChild(*panel, ControlsDB::DEFAULTS_BUTTON);
+    EXPECT_EQ(keyLabel(GameAction::Rewind, 0), "Backspace");
+    EXPECT_FALSE(GameInput::keyBindings().isChanged(GameAction::Rewind));
+    EXPECT_EQ(stored(KeyBindings::STORE_NAME)["keys"], nlohmann::json::object());
+}
+
+TEST_F(SettingsPanelTest, ThePanelTakesTheClicksMeantForTheDialogBelow) {
+    auto done = child(*settings, "done_btn");
+    const Point doneAt = centreOf(*done);
+    panel = openControls();
+    clickAt(doneAt);
+    EXPECT_FALSE(dialog->closed());
+    clickChild(*panel, ControlsDB::DONE_BUTTON);
+    clickAt(doneAt);
+    EXPECT_TRUE(dialog->closed());
+}
+
+TEST_F(SettingsPanelTest, CaptionsButtonSwitchesTheSettingAndTheEngine) {
+    auto overlay = CaptionOverlay::install(*stage);
+    EXPECT_EQ(label(*settings, SettingsDB::CAPTIONS_BUTTON), "CAPTIONS: OFF");
+    clickChild(*settings, SettingsDB::CAPTIONS_BUTTON);
+    EXPECT_TRUE(GameSettings::captions());
+    EXPECT_TRUE(SoundEngine::captionsEnabled());
+    EXPECT_EQ(label(*settings, SettingsDB::CAPTIONS_BUTTON), "CAPTIONS: ON");
+    nextTick();
+    SoundEngine::play("DogBarkSnd", 0.6);
+    EXPECT_EQ(overlay->captions().back(), "[bark]");
+    nextTick();
+    clickChild(*settings, SettingsDB::CAPTIONS_BUTTON);
+    EXPECT_FALSE(SoundEngine::captionsEnabled());
+    EXPECT_EQ(buttonSounds(), 2);
+}
+
+TEST_F(SettingsPanelTest, SpeedButtonStepsThroughTheSpeeds) {
+    const std::pair<double, const char*> steps[] = {
+        {0.75, "SPEED: 75%"}, {0.5, "SPEED: 50%"}, {1.0, "SPEED: 100%"}};
+    EXPECT_EQ(label(*settings, SettingsDB::SPEED_BUTTON), "SPEED: 100%");
+    for (const auto& [speed, text] : steps) {
+        clickChild(*settings, SettingsDB::SPEED_BUTTON);
+        EXPECT_EQ(GameSettings::gameSpeed(), speed);
+        EXPECT_EQ(label(*settings, SettingsDB::SPEED_BUTTON), text);
+    }
+}
+
+TEST_F(SettingsPanelTest, ReopenedDialogShowsTheStoredChoices) {
+    GameSettings::setGameSpeed(0.5);
+    GameSettings::setCaptions(true);
+    DBManager::closeAll();
+    dialog = DBManager::showSettings();
+    runFor(300);
+    EXPECT_EQ(label(*dialog->graphic(), SettingsDB::SPEED_BUTTON), "SPEED: 50%");
+    EXPECT_EQ(label(*dialog->graphic(), SettingsDB::CAPTIONS_BUTTON), "CAPTIONS: ON");
+}
+
+}  // namespace
+}  // namespace tw
