@@ -12,6 +12,9 @@ build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_BUILD_BENCHMARKS=ON \
     -DTW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target tw-bench
+# The start-up probe needs the whole shell; without it that row is left out.
+probe=yes
+cmake --build "$build" -j"$jobs" --target tw-startup-probe >"$build/probe-build.log" 2>&1 || probe=no
 
 csv="$build/bench.csv"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bin/tw-bench" \
@@ -54,4 +57,19 @@ awk -F, '
         print  "|------------------------------|------------|----------|--------|------"
     }
 ' "$csv"
-echo "| start-up to first menu frame | (not measured: the shell is not built yet)      |"
+if [ "$probe" = no ]; then
+    echo "| start-up to first menu frame | (not measured: the shell does not build; see $build/probe-build.log)"
+    exit 0
+fi
+# Start-up: five fresh processes, the median of each figure.
+runs=()
+for _ in 1 2 3 4 5; do
+    runs+=("$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bin/tw-startup-probe" \
+        2>>"$build/bench.log")")
+done
+median() { printf '%s\n' "${runs[@]}" | awk -v f="$1" '{ print $f }' | sort -n | sed -n 3p; }
+cpu=$(median 1)
+wall=$(median 2)
+verdict=$(awk -v c="$cpu" 'BEGIN { print (c <= 300 ? "within" : "OVER") }')
+printf '| %-28s | %10.4f | %8s | %-6s | %.0f ms since the process began\n' \
+    "start-up to first menu frame" "$cpu" 300 "$verdict" "$wall"
