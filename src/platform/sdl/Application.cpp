@@ -253,6 +253,8 @@ bool Application::handleWindowKey(const SDL_Event& event) {
 }
 
 void Application::padKey(std::uint32_t code, bool down) {
+    // A key the keyboard holds too stays down until both let go.
+    if (stageKeysDown_.contains(code)) return;
     if (down) {
         stage_->keyDown(code);
     } else {
@@ -344,8 +346,10 @@ void Application::handleEvent(const SDL_Event& event) {
                 stageKeysDown_.insert(code);
                 stage.keyDown(code, charCode, mods);
             } else if (stageKeysDown_.erase(code) > 0) {
-                // The stage hears the release of every key it heard pressed, and no other.
-                stage.keyUp(code, charCode, mods);
+                // The stage hears the release of every key it heard pressed, and no other;
+                // an arrow a controller still holds stays down.
+                if (!gamepad_ || !gamepad_->mapper().isHeld(code))
+                    stage.keyUp(code, charCode, mods);
             }
             break;
         }
