@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <pugixml.hpp>
 #include <utility>
 
@@ -16,10 +17,13 @@
 #include "level/Zlib.h"
 #include "platform/display/Stage.h"
 #include "play/KeyMode.h"
+#include "play/ReplayInput.h"
+#include "play/ReplayStore.h"
 #include "render/AvatarRenderer.h"
 #include "render/DisplayObjectCameraView.h"
 #include "render/DisplayObjectRenderer.h"
 #include "render/GameRenderers.h"
+#include "sound/SoundEngine.h"
 #include "ui/DBManager.h"
 #include "world/Character.h"
 #include "world/FixedTiles.h"
@@ -60,7 +64,60 @@ CharacterRenderer* rendererOf(Character* character) {
     return nullptr;
 }
 
+struct RewindSettings {
+    std::function<bool()> extraButton;
+    bool callsBeforeUpdate = false;
+};
+
+RewindSettings& rewindSettings() {
+    static RewindSettings settings;
+    return settings;
+}
+
+// Puts the process clock back however a rebuild is left.
+class ClockSwap {
+  public:
+    explicit ClockSwap(std::uint64_t startMs) : previous_(processClock()), manual_(startMs) {
+        setProcessClock(&manual_);
+    }
+    ~ClockSwap() { setProcessClock(&previous_); }
+    ClockSwap(const ClockSwap&) = delete;
+    ClockSwap& operator=(const ClockSwap&) = delete;
+    ManualClock& manual() { return manual_; }
+
+  private:
+    Clock& previous_;
+    ManualClock manual_;
+};
+
+class Silence {
+  public:
+    Silence() : wasMuted_(SoundEngine::isMuted()) {
+        if (!wasMuted_) SoundEngine::mute();
+    }
+    ~Silence() {
+        if (!wasMuted_) SoundEngine::unMute();
+    }
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+
+  private:
+    bool wasMuted_;
+};
+
 }  // namespace
+
+void Game::setRewindButton(std::function<bool()> held) {
+    rewindSettings().extraButton = std::move(held);
+}
+
+void Game::setCallsBeforeUpdate(bool before) {
+    rewindSettings().callsBeforeUpdate = before;
+}
+
+bool Game::callsBeforeUpdate() {
+    return rewindSettings().callsBeforeUpdate;
+}
 
 Game::Game() = default;
 
@@ -93,7 +150,24 @@ bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool f
     player_ = &player;
     levelIndex_ = levelIndex;
     fromEditor_ = fromEditor;
+    // Kept for rebuilding the play; the editor may change its own buffer meanwhile.
+    levelBytes_ = levelBytes ? std::make_shared<ByteBuffer>(levelBytes->bytes()) : nullptr;
+    // A rebuilt play draws the same chances (the collectibles' pictures) as this one.
+    randomAtStart_ = randomSource();
+    clockOffset_ = getTimer();
+    log_ = ReplayLog{};
+    log_.callsBeforeUpdate = callsBeforeUpdate();
+    if (!watching_) {
+        auto live = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
+        input_ = std::move(live);
+        script_ = nullptr;
+    }
+    return build(false);
+}
 
+bool Game::build(bool rebuilding) {
+    Player& player = *player_;
+    const int levelIndex = levelIndex_;
     registerGameRenderers();
     kernel_ = std::make_unique<GameKernel>(KERNEL_FPS);
     kernel_->modelManager()->profilerOn = true;
@@ -109,6 +183,8 @@ bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool f
     // First in the kernel, and active before any tile reports to it.
     grid_ = kernel_->create("grid");
 
+    ByteBufferPtr levelBytes =
+        levelBytes_ ? std::make_shared<ByteBuffer>(levelBytes_->bytes()) : nullptr;
     if (!restoreLevel(levelIndex, levelBytes)) return false;
 
     view_ = std::make_shared<DisplayObjectCameraView>(VIEW_WIDTH, VIEW_HEIGHT);
@@ -140,7 +216,14 @@ bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool f
         if (live(alive)) sendEvent(GameEvent::QUIT);
     };
     hud_->onCharacterSelected = [this, alive](const std::string& classname) {
-        if (live(alive)) selectCharacter(classname);
+        if (!live(alive) || watching_) return;
+        selectCharacter(classname);
+        if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
+            PlayAction command;
+            command.kind = PlayAction::Kind::Choose;
+            command.classname = classname;
+            liveInput->addCommand(std::move(command));
+        }
     };
     if (fromEditor_) {
         hud_->onBackToEditor = [this, alive] {
@@ -164,14 +247,25 @@ bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool f
 
     // Input goes on before play starts: turning it on forgets the focus-loss callback that
     // starting sets.
-    if (Stage* stage = this->stage()) {
+    if (rebuilding) {
+        // The keyboard stays as it is: the rewind key is still held.
+    } else if (Stage* stage = this->stage()) {
         GameInput::init(*stage, true);
     } else {
         Debug::warn("The level play is not on the stage: no keyboard or pointer input.");
     }
 
     bool introduced = false;
-    if (!fromEditor_) {
+    if (rebuilding || watching_) {
+        // A play run from a log meets the monster its log met, whatever the player has seen.
+        if (!log_.introduced.empty()) {
+            hud_->showMonsterPanel(log_.introduced, [this, alive] {
+                if (live(alive)) start();
+            });
+            pause();
+            introduced = true;
+        }
+    } else if (!fromEditor_) {
         for (const auto& monster : kernel_->find("monster")) {
             const std::string& classname = monster->classname();
             if (player.seenMonster(classname)) continue;
@@ -179,6 +273,7 @@ bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool f
             hud_->showMonsterPanel(classname, [this, alive] {
                 if (live(alive)) start();
             });
+            log_.introduced = classname;
             pause();
             introduced = true;
             break;
@@ -250,13 +345,41 @@ void Game::start() {
 }
 
 void Game::update() {
-    if (!initialised_) return;
+    // A rebuild runs the frame signal, which reaches here again through the shell.
+    if (!initialised_ || inFrame_) return;
+    if (watching_) {
+        updateWatch();
+        return;
+    }
+    if (watchSolutionAsked_) {
+        watchSolutionAsked_ = false;
+        if (watchSolution()) return;
+    }
+    if (updateRewind()) return;
+    inFrame_ = true;
+    playFrame();
+    inFrame_ = false;
+}
+
+void Game::playFrame() {
+    const std::uint64_t now = playTimeMs();
+    log_.frames.push_back(now);
+    input_->beginFrame(now);
+    frameBody();
+}
+
+void Game::frameBody() {
+    if (!initialised_ || !view_) return;
     view_->sortList = true;
     handleInput();
     if (kernel_ && !kernel_->isDestroyed()) kernel_->update();
 }
 
 void Game::destroy() {
+    if (watchHoldsCalls_) {
+        Caller::resumeAllCalls();
+        watchHoldsCalls_ = false;
+    }
     if (!initialised_) return;
     removeDeveloperHooks();
     GameInput::destroy();
@@ -272,14 +395,41 @@ void Game::destroy() {
 }
 
 void Game::pause() {
+    if (watching_ && !inFrame_) {
+        watchPaused_ = true;
+        return;
+    }
     if (paused_) return;
-    GameInput::clearInput();
+    // Outside a frame the HUD's menu button or the loss of focus paused: the log says so.
+    if (!inFrame_ && started_ && !ended_) {
+        if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
+            PlayAction command;
+            command.kind = PlayAction::Kind::Pause;
+            liveInput->addCommand(std::move(command));
+        }
+    }
+    if (input_) {
+        input_->clear();
+    } else {
+        GameInput::clearInput();
+    }
     if (kernel_) kernel_->pause();
     paused_ = true;
 }
 
 void Game::resume() {
+    if (watching_ && !inFrame_) {
+        watchPaused_ = false;
+        return;
+    }
     if (!paused_) return;
+    if (!inFrame_ && started_ && !ended_) {
+        if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
+            PlayAction command;
+            command.kind = PlayAction::Kind::Resume;
+            liveInput->addCommand(std::move(command));
+        }
+    }
     if (kernel_) kernel_->resume();
     paused_ = false;
 }
@@ -325,9 +475,10 @@ int Game::collectiblesLeft() const {
 
 void Game::handleInput() {
     if (DebugTools::initialized() && DebugTools::console().isOpen()) return;
+    PlayInput& input = *input_;
 
     if (ended_) {
-        if (GameInput::spaceKeyOnce()) {
+        if (input.actionKeyOnce()) {
             DBManager::closeAll();
             if (won_) {
                 sendEvent(GameEvent::COMPLETE, false);
@@ -338,7 +489,7 @@ void Game::handleInput() {
         return;
     }
     if (hud_->isMonsterPanelVisible() || hud_->isCharacterPanelVisible()) {
-        if (GameInput::spaceKeyOnce()) {
+        if (input.actionKeyOnce()) {
             hud_->hideMonsterPanel();
             hud_->hideCharacterPanel();
         }
@@ -346,11 +497,11 @@ void Game::handleInput() {
     }
     Character* character = selectedCharacter();
     if (!character) return;
-    if (GameInput::isKeyDownOnce(GameInput::toKeyCode("r"))) {
+    if (input.keyOnce(GameInput::toKeyCode("r"))) {
         sendEvent(GameEvent::RESET);
         return;
     }
-    if (GameInput::isKeyDownOnce(GameInput::toKeyCode("p"))) {
+    if (input.keyOnce(GameInput::toKeyCode("p"))) {
         if (!paused_) {
             pause();
             hud_->showPauseMenu();
@@ -362,27 +513,27 @@ void Game::handleInput() {
     }
 
     if (character->canMove()) {
-        if (GameInput::rightKey()) {
+        if (input.rightKey()) {
             character->moveRight();
-        } else if (GameInput::leftKey()) {
+        } else if (input.leftKey()) {
             character->moveLeft();
         }
-        if (GameInput::upKey()) {
+        if (input.upKey()) {
             character->moveUp();
-        } else if (GameInput::downKey()) {
+        } else if (input.downKey()) {
             character->moveDown();
         }
     }
     if (!handleCharacterKeys()) return;
-    if (GameInput::spaceKeyOnce()) {
+    if (input.actionKeyOnce()) {
         if (Character* current = selectedCharacter()) current->performAction();
     }
-    if (GameInput::mouseDownOnce()) handlePointer();
+    if (auto point = input.pointerOnce()) handlePointer(point->x, point->y);
 }
 
 bool Game::handleCharacterKeys() {
     for (const auto& entry : CHARACTER_KEYS) {
-        if (!GameInput::isKeyDownOnce(GameInput::toKeyCode(entry.key))) continue;
+        if (!input_->keyOnce(GameInput::toKeyCode(entry.key))) continue;
         Character* chosen = firstCharacter(entry.classname);
         if (!chosen || chosen == selectedCharacter() || chosen->isLocked) return false;
         switchCharacter(entry.classname);
@@ -391,11 +542,8 @@ bool Game::handleCharacterKeys() {
     return true;
 }
 
-void Game::handlePointer() {
-    Stage* stage = this->stage();
-    if (!stage || !kernel_) return;
-    const double x = stage->pointerX();
-    const double y = stage->pointerY();
+void Game::handlePointer(double x, double y) {
+    if (!kernel_) return;
     Character* best = nullptr;
     int bestIndex = -1;
     for (const auto& model : characters_) {
@@ -462,16 +610,27 @@ void Game::end(bool won) {
     if (ended_) return;
     pause();
     won_ = won;
-    GameInput::clearInput();
-    GameInput::setOffScreenClickCallback({});
+    input_->clear();
+    if (!watching_) GameInput::setOffScreenClickCallback({});
     if (won) {
         for (const auto& model : characters_) {
             auto* character = dynamic_cast<Character*>(model.get());
             if (character && !isGone(character)) character->end();
         }
         WorldSound::play("KidTeleportSnd", 0.5);
+    }
+    if (watching_) {
+        // A watched run shows no dialog and changes no progress; it leaves a moment later.
+        ended_ = true;
+        watchEndedAt_ = playTimeMs();
+        return;
+    }
+    const bool builtIn = !fromEditor_ && !levelBytes_ && dynamic_cast<LiveInput*>(input_.get());
+    if (won) {
+        if (builtIn) ReplayStore::recordWin(levelIndex_, log_);
         later(WIN_DIALOG_DELAY_MS, "winDialog", [this] { showWinDialog(); });
     } else {
+        if (builtIn) ReplayStore::recordLoss(levelIndex_);
         later(LOSE_DIALOG_DELAY_MS, "loseDialog", [this] { showLoseDialog(); });
     }
     ended_ = true;
@@ -564,6 +723,275 @@ void Game::removeDeveloperHooks() {
         DebugTools::console().removeCommand("td");
     }
     tracked_.reset();
+}
+
+// ---- Rewind ----
+
+std::uint64_t Game::playTimeMs() const {
+    const std::uint64_t now = getTimer();
+    return now > clockOffset_ ? now - clockOffset_ : 0;
+}
+
+bool Game::canRewind() const {
+    return initialised_ && started_ && !ended_ && !reported_ && !watching_ && !paused_ && hud_ &&
+           !hud_->isMonsterPanelVisible() && !hud_->isCharacterPanelVisible();
+}
+
+bool Game::rewindHeld() const {
+    if (GameInput::actionKey(GameAction::Rewind)) return true;
+    const auto& extra = rewindSettings().extraButton;
+    return extra && extra();
+}
+
+bool Game::updateRewind() {
+    if (!rewindHeld() || !canRewind()) {
+        rewinding_ = false;
+        return false;
+    }
+    const std::uint64_t now = getTimer();
+    if (!rewinding_) {
+        // The play stands still from the frame the key goes down.
+        rewinding_ = true;
+        rewindTarget_ = playTimeMs();
+        lastRewindClock_ = now;
+        return true;
+    }
+    const std::uint64_t back = (now - lastRewindClock_) * REWIND_SPEED;
+    lastRewindClock_ = now;
+    if (back == 0) return true;
+    rewindTarget_ = back >= rewindTarget_ ? 0 : rewindTarget_ - back;
+    rewindTo(rewindTarget_);
+    return true;
+}
+
+bool Game::rewindTo(std::uint64_t ms) {
+    if (!canRewind()) return false;
+    ReplayLog log = log_;
+    log.truncate(std::min(ms, playTimeMs()));
+    rebuild(std::min(ms, playTimeMs()), std::move(log), false);
+    return initialised_;
+}
+
+void Game::teardown() {
+    removeDeveloperHooks();
+    cancelDelayedCalls();
+    if (hud_ && hud_->keyMode()) hud_->keyMode()->remove();
+    if (kernel_) kernel_->destroy();
+    if (view_) Container::removeChild(*view_);
+    if (hud_) Container::removeChild(*hud_);
+    kernel_.reset();
+    view_.reset();
+    hud_.reset();
+    characters_.clear();
+    selected_.reset();
+    grid_.reset();
+    // Whatever the old play still has waiting (a dialog, a glow) finds its token dead.
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
+    initialised_ = started_ = ended_ = paused_ = won_ = reported_ = false;
+    collected_ = 0;
+}
+
+void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
+    const auto startedAt = std::chrono::steady_clock::now();
+    // The rebuilt play's last frame falls on the present, so its delayed calls carry on
+    // with the display clock as if it had been played.
+    const std::uint64_t realNow = getTimer();
+    const std::uint64_t base = realNow >= targetMs ? realNow - targetMs : 0;
+    teardown();
+    {
+        Silence silence;
+        ClockSwap clock(base);
+        if (randomAtStart_) randomSource() = *randomAtStart_;
+        log_ = std::move(log);
+        auto script = std::make_unique<ScriptInput>(log_.actions);
+        script->onCommand = [this](const PlayAction& command) { applyCommand(command); };
+        script_ = script.get();
+        input_ = std::move(script);
+        clockOffset_ = base;
+        inFrame_ = true;
+        build(true);
+        for (std::size_t n = 0; n < log_.frames.size() && initialised_ && !reported_; ++n) {
+            runLogFrame(log_.frames[n], base, clock.manual());
+        }
+        inFrame_ = false;
+    }
+    if (!watching) {
+        auto liveInput = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
+        if (script_) liveInput->setDirections(script_->directions());
+        script_ = nullptr;
+        input_ = std::move(liveInput);
+        if (started_ && !ended_) {
+            std::weak_ptr<bool> alive = alive_;
+            GameInput::setOffScreenClickCallback([this, alive] {
+                if (live(alive)) showPause();
+            });
+        }
+    }
+    lastRebuildMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt)
+            .count();
+}
+
+void Game::runLogFrame(std::uint64_t ms, std::uint64_t clockBase, ManualClock& clock) {
+    clock.set(clockBase + ms);
+    if (script_) script_->beginFrame(ms);
+    if (log_.callsBeforeUpdate) {
+        enterFrame().dispatch();
+        frameBody();
+    } else {
+        frameBody();
+        enterFrame().dispatch();
+    }
+}
+
+void Game::applyCommand(const PlayAction& command) {
+    if (!initialised_ || !hud_) return;
+    switch (command.kind) {
+        case PlayAction::Kind::Choose: {
+            Character* chosen = firstCharacter(command.classname);
+            if (!chosen || chosen->isLocked) return;
+            selectCharacter(command.classname);
+            hud_->selectCharacter(command.classname);
+            break;
+        }
+        case PlayAction::Kind::Pause:
+            pause();
+            hud_->showPauseMenu();
+            break;
+        case PlayAction::Kind::Resume:
+            // The continue buttons of the panels and the menu's resume button.
+            if (hud_->isMonsterPanelVisible()) {
+                hud_->hideMonsterPanel();
+            } else if (hud_->isCharacterPanelVisible()) {
+                hud_->hideCharacterPanel();
+            } else {
+                resume();
+                hud_->hidePauseMenu();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Watching ----
+
+bool Game::initWatchingBestRun(Player& player, int levelIndex) {
+    auto log = ReplayStore::bestRun(levelIndex);
+    if (!log) return false;
+    return initWatching(player, levelIndex, std::move(*log));
+}
+
+bool Game::initWatching(Player& player, int levelIndex, ReplayLog log) {
+    if (initialised_ || kernel_) return false;
+    player_ = &player;
+    levelIndex_ = levelIndex;
+    fromEditor_ = false;
+    levelBytes_ = nullptr;
+    randomAtStart_ = randomSource();
+    if (Stage* stage = this->stage()) GameInput::init(*stage, true);
+    startWatching(std::move(log), WatchEnd::Quit);
+    return initialised_;
+}
+
+bool Game::canWatchSolution() const {
+    return initialised_ && !watching_ && !reported_ && !ended_ && !fromEditor_ && !levelBytes_ &&
+           ReplayStore::offersSolution(levelIndex_);
+}
+
+bool Game::watchSolution() {
+    if (!canWatchSolution()) return false;
+    auto log = ReplayStore::solution(levelIndex_);
+    if (!log) return false;
+    teardown();
+    startWatching(std::move(*log), WatchEnd::PlayAgain);
+    return initialised_;
+}
+
+void Game::startWatching(ReplayLog log, WatchEnd end) {
+    watching_ = true;
+    watchEnd_ = end;
+    watchPaused_ = false;
+    watchFrame_ = 0;
+    watchEndedAt_ = 0;
+    watchLog_ = std::move(log);
+    log_ = watchLog_;
+    if (randomAtStart_) randomSource() = *randomAtStart_;
+    auto script = std::make_unique<ScriptInput>(watchLog_.actions);
+    script->onCommand = [this](const PlayAction& command) { applyCommand(command); };
+    script_ = script.get();
+    input_ = std::move(script);
+    clockOffset_ = getTimer();
+    lastWatchClock_ = clockOffset_;
+    inFrame_ = true;
+    build(true);
+    inFrame_ = false;
+    GameInput::clearInput();
+}
+
+void Game::updateWatch() {
+    if (watchHoldsCalls_) {
+        Caller::resumeAllCalls();
+        watchHoldsCalls_ = false;
+    }
+    const bool pausePressed = GameInput::isKeyDownOnce(GameInput::toKeyCode("p"));
+    const bool anyKey = GameInput::keyDownOnce();
+    if (pausePressed) {
+        watchPaused_ = !watchPaused_;
+    } else if (anyKey) {
+        leaveWatch();
+        return;
+    }
+    const std::uint64_t now = getTimer();
+    if (watchPaused_) {
+        clockOffset_ += now - lastWatchClock_;
+        lastWatchClock_ = now;
+        return;
+    }
+    lastWatchClock_ = now;
+    const std::uint64_t playNow = playTimeMs();
+    if (ended_) {
+        if (playNow >= watchEndedAt_ + WIN_DIALOG_DELAY_MS) leaveWatch();
+        return;
+    }
+    {
+        ClockSwap clock(clockOffset_);
+        inFrame_ = true;
+        while (initialised_ && !ended_ && !reported_ &&
+               watchLog_.frameTime(watchFrame_) <= playNow) {
+            runLogFrame(watchLog_.frameTime(watchFrame_++), clockOffset_, clock.manual());
+        }
+        inFrame_ = false;
+    }
+    // Between frames, the game's own loop would run this run's delayed calls at the wrong
+    // moment for a log made in that loop; they wait for the run's next frame instead.
+    if (!watchLog_.callsBeforeUpdate && !Caller::paused()) {
+        Caller::pauseAllCalls();
+        watchHoldsCalls_ = true;
+    }
+}
+
+void Game::leaveWatch() {
+    if (watchHoldsCalls_) {
+        Caller::resumeAllCalls();
+        watchHoldsCalls_ = false;
+    }
+    if (watchEnd_ == WatchEnd::Quit) {
+        sendEvent(GameEvent::QUIT);
+        return;
+    }
+    // Back to the level, from its start, played for real.
+    teardown();
+    watching_ = false;
+    script_ = nullptr;
+    log_ = ReplayLog{};
+    log_.callsBeforeUpdate = callsBeforeUpdate();
+    input_ = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
+    if (randomAtStart_) randomSource() = *randomAtStart_;
+    clockOffset_ = getTimer();
+    build(true);
+    GameInput::clearInput();
 }
 
 }  // namespace tw

@@ -12,6 +12,13 @@
 //
 // Delayed calls of the play (the selection glow, the dialogs) do nothing once the play has
 // been destroyed or has reported to the shell.
+//
+// Rewind and replays rest on the play being deterministic: it logs the play time of every
+// frame and the input it read (ReplayLog). Holding the rewind key rebuilds the play from
+// the level's start and runs the log again on a manual clock, silently, up to a point that
+// moves back four times as fast as the key is held; letting go plays on from there. The
+// same machinery plays a log with no keyboard at all: the best run kept for a level, or the
+// level's written solution.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +31,21 @@
 #include "engine/Bundle.h"
 #include "engine/Model.h"
 #include "platform/ByteBuffer.h"
+#include "platform/Time.h"
 #include "platform/display/Container.h"
+#include "platform/system/Random.h"
 #include "play/Hud.h"
+#include "play/ReplayLog.h"
 
 namespace tw {
 
 class Character;
 class DisplayObjectCameraView;
 class GameKernel;
+class LiveInput;
 class Player;
+class PlayInput;
+class ScriptInput;
 class TrackableValues;
 
 class Game : public Sprite, public HudHost {
@@ -92,13 +105,66 @@ class Game : public Sprite, public HudHost {
 
     std::string className() const override { return "Game"; }
 
+    // ---- Rewind ----
+    // Play time rewound per millisecond the rewind key is held.
+    static constexpr std::uint64_t REWIND_SPEED = 4;
+    // One call installs another control that rewinds while it is held (a gamepad button);
+    // the rewind action's keys (Backspace unless rebound) always do.
+    static void setRewindButton(std::function<bool()> held);
+    // Whether each frame runs the delayed calls before the play, as the headless play's
+    // frames do, or after it, as the game's frame loop does (the default).
+    static void setCallsBeforeUpdate(bool before);
+    static bool callsBeforeUpdate();
+
+    // Play time: ms since the level was loaded, less what was rewound.
+    std::uint64_t playTimeMs() const;
+    // The frames and input of the play so far.
+    const ReplayLog& inputLog() const { return log_; }
+    // Only while a level is played: not once it has ended, not while watching, paused or
+    // behind a panel.
+    bool canRewind() const;
+    bool isRewinding() const { return rewinding_; }
+    // Rebuilds the play as it stood at play time ms (at most the present), silently; the
+    // play goes on from there. False when rewinding is off.
+    bool rewindTo(std::uint64_t ms);
+    // How long the last rebuild took, in ms of the steady clock.
+    double lastRebuildMs() const { return lastRebuildMs_; }
+
+    // ---- Watching ----
+    // The shell's entry point for the level select's "watch" button, in place of init:
+    // plays the best run kept for the built-in level. Any key but pause leaves, with
+    // "gameEvent_quit"; so does the end of the run. False (and nothing shown) without one.
+    bool initWatchingBestRun(Player& player, int levelIndex);
+    // The same for any log (tests, tools).
+    bool initWatching(Player& player, int levelIndex, ReplayLog log);
+    // The pause menu's "Watch solution": the level starts again and plays its written
+    // solution; any key but pause, or the end, goes back to playing the level afresh.
+    bool watchSolution();
+    bool canWatchSolution() const;
+    bool isWatching() const { return watching_; }
+
+    // A HUD control from a log: choose a character, pause, resume (or close a panel).
+    void applyCommand(const PlayAction& command);
+
   private:
+    enum class WatchEnd { Quit, PlayAgain };
+    bool build(bool rebuilding);
+    void teardown();
+    void playFrame();
+    void frameBody();
+    bool updateRewind();
+    void rebuild(std::uint64_t targetMs, ReplayLog log, bool watching);
+    void runLogFrame(std::uint64_t ms, std::uint64_t clockBase, ManualClock& clock);
+    void updateWatch();
+    void leaveWatch();
+    void startWatching(ReplayLog log, WatchEnd end);
+    bool rewindHeld() const;
     bool load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool fromEditor);
     bool restoreLevel(int levelIndex, const ByteBufferPtr& levelBytes);
     void start();
     void handleInput();
     bool handleCharacterKeys();
-    void handlePointer();
+    void handlePointer(double x, double y);
     void selectCharacter(const std::string& classname);
     void switchCharacter(const std::string& classname);
     Character* firstCharacter(const std::string& classname) const;
@@ -136,6 +202,28 @@ class Game : public Sprite, public HudHost {
     bool fromEditor_ = false;
     bool reported_ = false;
     std::shared_ptr<TrackableValues> tracked_;
+
+    ByteBufferPtr levelBytes_;
+    std::optional<RandomSource> randomAtStart_;
+    std::unique_ptr<PlayInput> input_;
+    ScriptInput* script_ = nullptr;
+    ReplayLog log_;
+    // The process clock at play time 0.
+    std::uint64_t clockOffset_ = 0;
+    bool inFrame_ = false;
+    bool rewinding_ = false;
+    std::uint64_t rewindTarget_ = 0;
+    std::uint64_t lastRewindClock_ = 0;
+    double lastRebuildMs_ = 0;
+    bool watching_ = false;
+    WatchEnd watchEnd_ = WatchEnd::Quit;
+    ReplayLog watchLog_;
+    std::size_t watchFrame_ = 0;
+    bool watchPaused_ = false;
+    std::uint64_t watchEndedAt_ = 0;
+    std::uint64_t lastWatchClock_ = 0;
+    bool watchHoldsCalls_ = false;
+    bool watchSolutionAsked_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

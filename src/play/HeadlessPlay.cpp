@@ -1,5 +1,6 @@
 #include "play/HeadlessPlay.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -11,10 +12,12 @@
 #include "game/GameEvent.h"
 #include "game/GameInput.h"
 #include "platform/display/Stage.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/system/Random.h"
 #include "platform/tween/Tween.h"
 #include "play/Game.h"
 #include "play/Hud.h"
+#include "play/ReplayStore.h"
 #include "ui/DBManager.h"
 #include "world/Character.h"
 #include "world/GameClasses.h"
@@ -76,7 +79,16 @@ std::vector<PlayAction> HeadlessPlay::parseInputs(const std::string& text) {
             fail("'" + msText + "' is not a time in milliseconds");
         }
         if (used != msText.size()) fail("'" + msText + "' is not a time in milliseconds");
-        if (verb == "click") {
+        if (verb == "choose") {
+            action.kind = PlayAction::Kind::Choose;
+            words >> action.classname;
+            const auto& names = Hud::characterClassnames();
+            if (std::find(names.begin(), names.end(), action.classname) == names.end()) {
+                fail("unknown character '" + action.classname + "'");
+            }
+        } else if (verb == "pause" || verb == "resume") {
+            action.kind = verb == "pause" ? PlayAction::Kind::Pause : PlayAction::Kind::Resume;
+        } else if (verb == "click") {
             action.kind = PlayAction::Kind::Click;
             if (!(words >> action.x >> action.y)) fail("click needs X and Y");
         } else if (verb == "down" || verb == "up" || verb == "press") {
@@ -115,6 +127,9 @@ HeadlessPlay::HeadlessPlay(std::uint64_t frameMs) : frameMs_(frameMs == 0 ? 1 : 
     if (current()) throw std::logic_error("Only one headless play may run at a time.");
     current() = this;
     setProcessClock(&clock_);
+    // Its frames run the delayed calls first; a log it makes says so.
+    Game::setCallsBeforeUpdate(true);
+    previousReplays_ = ReplayStore::use(std::make_unique<MemoryStore>(ReplayStore::STORE_NAME));
     // The floor's tints and any chance in the world repeat from run to run.
     seedRandom(RANDOM_SEED);
     Caller::reset();
@@ -141,6 +156,8 @@ HeadlessPlay::~HeadlessPlay() {
     Caller::reset();
     stage_.reset();
     Debug::setOutputWriter(nullptr);
+    ReplayStore::use(std::move(previousReplays_));
+    Game::setCallsBeforeUpdate(false);
     setProcessClock(nullptr);
     current() = nullptr;
 }
@@ -229,6 +246,11 @@ void HeadlessPlay::applyActions() {
                 stage_->pointerMove(action.x, action.y);
                 stage_->pointerDown(action.x, action.y);
                 pendingReleases_.push_back(action);
+                break;
+            case PlayAction::Kind::Choose:
+            case PlayAction::Kind::Pause:
+            case PlayAction::Kind::Resume:
+                if (game_) game_->applyCommand(action);
                 break;
         }
     }

@@ -10,6 +10,8 @@
 // Script lines: "MS down KEY", "MS up KEY", "MS press KEY" (down at MS, up one frame
 // later), "MS click X Y" (stage pixels; the button goes up one frame later); "# " comments
 // and blank lines are ignored. KEY is one of left right up down space r p 1 2 3 4 5 w a s d.
+// The HUD's own controls, as a play's log records them: "MS choose CLASSNAME" (a character
+// button), "MS pause" and "MS resume" (the menu button, or the application losing focus).
 #pragma once
 
 #include <cstdint>
@@ -28,15 +30,18 @@
 namespace tw {
 
 class Game;
+class LocalStore;
 class Stage;
 
 struct PlayAction {
-    enum class Kind { Down, Up, Press, Click };
+    enum class Kind { Down, Up, Press, Click, Choose, Pause, Resume };
     std::uint64_t ms = 0;
     Kind kind = Kind::Press;
     std::uint32_t keyCode = 0;
     double x = 0;
     double y = 0;
+    // Choose: the character's classname.
+    std::string classname = {};
 };
 
 class HeadlessPlay {
@@ -112,6 +117,7 @@ class HeadlessPlay {
     std::string error_;
     std::string lastLogError_;
     std::vector<std::string> log_;
+    std::unique_ptr<LocalStore> previousReplays_;
 };
 
 }  // namespace tw

@@ -1,0 +1,48 @@
+// ReplayStore: the local store "TarrowindReplays", apart from the progress record. For each
+// built-in level it keeps the input log of the shortest winning run ("best", by level
+// number) and how often the level was lost ("losses"), which decides when the pause menu
+// offers the level's written solution. Built-in solutions come with the program.
+//
+// The game opens the store on first use; the headless play puts a memory store in place for
+// its lifetime, so tools and tests never write the player's replays.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "play/ReplayLog.h"
+
+namespace tw {
+
+class LocalStore;
+
+class ReplayStore {
+  public:
+    static constexpr const char* STORE_NAME = "TarrowindReplays";
+    static constexpr int LOSSES_BEFORE_SOLUTION = 2;
+
+    // The store every call below uses; null when it cannot be opened.
+    static LocalStore* store();
+    // Replaces the store (null: the local one again on next use); returns the one it had.
+    static std::unique_ptr<LocalStore> use(std::unique_ptr<LocalStore> store);
+
+    // Keeps the run when the level has none yet or it is shorter than the one kept; true
+    // when kept. The run's length is its last frame's play time.
+    static bool recordWin(int levelIndex, const ReplayLog& log);
+    static std::optional<ReplayLog> bestRun(int levelIndex);
+    static bool hasBestRun(int levelIndex);
+    static std::optional<std::uint64_t> bestRunMs(int levelIndex);
+
+    // One more loss of the level; the new count.
+    static int recordLoss(int levelIndex);
+    static int losses(int levelIndex);
+
+    // The level's written solution compiled into the program, or absent.
+    static std::optional<ReplayLog> solution(int levelIndex);
+    // Whether the pause menu offers "Watch solution": a built-in level with a solution,
+    // lost at least twice.
+    static bool offersSolution(int levelIndex);
+};
+
+}  // namespace tw
