@@ -173,15 +173,17 @@ TEST_F(PlayerCrashTest, KilledRightAfterStoringTheNextStartHasTheNewRecord) {
     EXPECT_EQ(nextStart().save(), newer.save());
 }
 
-// A child saves round after round as fast as it can and is killed at a random moment;
-// every start after a kill must load a record the child wrote, never an older one than the
-// last start saw, and pick up from there.
+// A child saves round after round as fast as it can and is killed at a random moment once
+// it has saved one; every start after a kill must load a record the child wrote, newer than
+// the one the last start saw, and pick up from there.
 TEST_F(PlayerCrashTest, KilledAtRandomMomentsWhileSavingEveryStartFindsAWrittenRecord) {
     storeFirstRecord(playerOfRound(1));
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int> delayMicros(0, 15000);
     std::uint64_t lastRound = 1;
     for (int kill = 0; kill < 25; ++kill) {
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -190,22 +192,28 @@ TEST_F(PlayerCrashTest, KilledAtRandomMomentsWhileSavingEveryStartFindsAWrittenR
             if (!player.load()) _exit(3);
             for (std::uint64_t round = roundOf(player) + 1;; ++round) {
                 if (!playerOfRound(round).store()) _exit(4);
+                const char byte = 1;
+                if (write(saved[1], &byte, 1) != 1) _exit(5);
             }
         }
+        char byte = 0;
+        const bool savedOne = read(saved[0], &byte, 1) == 1;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        close(saved[0]);
+        close(saved[1]);
+        ASSERT_TRUE(savedOne) << "the child saved nothing";
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
 
         const Player next = nextStart();
         const std::uint64_t round = roundOf(next);
         EXPECT_EQ(next.save(), playerOfRound(round).save()) << "kill " << kill;
-        EXPECT_GE(round, lastRound) << "kill " << kill << " lost saved progress";
+        EXPECT_GT(round, lastRound) << "kill " << kill << " lost saved progress";
         lastRound = round;
         if (HasFailure()) break;
     }
-    EXPECT_GT(lastRound, 25u) << "the children hardly saved before they were killed";
     SaveUtil::reset();
 }
 
