@@ -94,11 +94,12 @@ LevelReport LevelValidator::validateRecords(const BundleList& records) {
     if (loadConfigDocument(GAME_CONFIG, config)) kernel.init(config);
     int columns = DEFAULT_COLUMNS;
     int rows = DEFAULT_ROWS;
-    if (auto* grid =
-            dynamic_cast<Grid*>(kernel.create("grid", std::nullopt, nullptr, false).get())) {
+    const ModelPtr gridModel = kernel.create("grid", std::nullopt, nullptr, false);
+    if (const auto* grid = dynamic_cast<const Grid*>(gridModel.get())) {
         columns = grid->columns;
         rows = grid->rows;
     }
+    if (gridModel) gridModel->destroy();
 
     const std::vector<std::string> known = Kernel::getAllClassnames();
     std::vector<LevelTileInfo> tiles;
