@@ -291,6 +291,9 @@ void Application::handleEvent(const SDL_Event& event) {
                     stage.activate();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Controllers send nothing to a window in the background: what they
+                    // held would stay held.
+                    if (gamepad_) gamepad_->mapper().releaseAll();
                     stage.deactivate();
                     break;
                 case SDL_WINDOWEVENT_LEAVE:

@@ -162,6 +162,20 @@ TEST_F(ApplicationGamepadTest, ButtonsArriveOnTheStageAsKeys) {
     EXPECT_EQ(app->gamepadCount(), 0u);
 }
 
+TEST_F(ApplicationGamepadTest, LosingTheFocusLetsGoOfTheButtons) {
+    pushButton(SDL_CONTROLLER_BUTTON_B, true);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = SDL_GetWindowID(app->window());
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    app->step();
+    EXPECT_EQ(keys, (std::vector<Key>{{KeyCode::ESCAPE, true},
+                                      {PadKey::B, true},
+                                      {KeyCode::ESCAPE, false},
+                                      {PadKey::B, false}}));
+}
+
 TEST(WindowPlacementTest, ReadsWhatWasWrittenAndIgnoresNonsense) {
     MemoryStore store("TarrowindWindow");
     const WindowPlacement fallback;
