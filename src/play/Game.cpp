@@ -19,6 +19,7 @@
 #include "play/KeyMode.h"
 #include "play/ReplayInput.h"
 #include "play/ReplayStore.h"
+#include "play/RewindView.h"
 #include "render/AvatarRenderer.h"
 #include "render/DisplayObjectCameraView.h"
 #include "render/DisplayObjectRenderer.h"
@@ -187,7 +188,7 @@ bool Game::build(bool rebuilding) {
         levelBytes_ ? std::make_shared<ByteBuffer>(levelBytes_->bytes()) : nullptr;
     if (!restoreLevel(levelIndex, levelBytes)) return false;
 
-    view_ = std::make_shared<DisplayObjectCameraView>(VIEW_WIDTH, VIEW_HEIGHT);
+    view_ = std::make_shared<RewindView>(VIEW_WIDTH, VIEW_HEIGHT);
     view_->setTo(VIEW_X, VIEW_Y);
     view_->setCameraBounds(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
     kernel_->addView(view_);
@@ -811,9 +812,26 @@ void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
         clockOffset_ = base;
         inFrame_ = true;
         build(true);
-        for (std::size_t n = 0; n < log_.frames.size() && initialised_ && !reported_; ++n) {
+        const std::size_t count = log_.frames.size();
+        std::vector<std::uint64_t> clicks;
+        for (const auto& action : log_.actions) {
+            if (action.kind == PlayAction::Kind::Click) clicks.push_back(action.ms);
+        }
+        auto* view = dynamic_cast<RewindView*>(view_.get());
+        for (std::size_t n = 0; n < count && initialised_ && !reported_; ++n) {
+            if (view) {
+                // A click's hit test reads the shapes drawn in the frames before it.
+                const std::uint64_t from = log_.frames[n];
+                const std::uint64_t to = log_.frames[std::min(n + 2, count - 1)];
+                // An effect plays out, and then ends its model, as it is drawn.
+                view->drawing =
+                    n + 1 == count || (kernel_ && kernel_->findFirst("effect")) ||
+                    std::any_of(clicks.begin(), clicks.end(),
+                                [from, to](std::uint64_t ms) { return ms > from && ms <= to; });
+            }
             runLogFrame(log_.frames[n], base, clock.manual());
         }
+        if (auto* rebuilt = dynamic_cast<RewindView*>(view_.get())) rebuilt->drawing = true;
         inFrame_ = false;
     }
     if (!watching) {

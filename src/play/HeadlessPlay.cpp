@@ -17,6 +17,7 @@
 #include "platform/tween/Tween.h"
 #include "play/Game.h"
 #include "play/Hud.h"
+#include "play/ReplayLog.h"
 #include "play/ReplayStore.h"
 #include "ui/DBManager.h"
 #include "world/Character.h"
@@ -177,6 +178,15 @@ bool HeadlessPlay::startBytes(ByteBufferPtr levelBytes, Player player, bool from
     game_ = std::make_shared<Game>();
     stage_->addChild(game_);
     game_->initFromBytes(player_, std::move(levelBytes), fromEditor, 0);
+    return afterStart(game_->initialised());
+}
+
+bool HeadlessPlay::startWatching(int levelIndex, Player player, ReplayLog log) {
+    if (game_) return false;
+    player_ = std::move(player);
+    game_ = std::make_shared<Game>();
+    stage_->addChild(game_);
+    game_->initWatching(player_, levelIndex, std::move(log));
     return afterStart(game_->initialised());
 }
 

@@ -31,6 +31,7 @@ namespace tw {
 
 class Game;
 class LocalStore;
+struct ReplayLog;
 class Stage;
 
 struct PlayAction {
@@ -69,6 +70,8 @@ class HeadlessPlay {
     // level cannot be played.
     bool startBuiltIn(int levelIndex, Player player);
     bool startBytes(ByteBufferPtr levelBytes, Player player, bool fromEditor = false);
+    // Watches a log of the built-in level (a best run, a solution) instead of playing it.
+    bool startWatching(int levelIndex, Player player, ReplayLog log);
 
     void setActions(std::vector<PlayAction> actions);
     // Runs frames until the play has ended and its dialog is up, until it has reported to

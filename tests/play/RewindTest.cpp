@@ -1,0 +1,184 @@
+// Rewinding: a play rebuilt from its log to a moment is the play as it stood then; holding
+// the rewind key walks back four times as fast as it is held; a rebuild is quick, silent,
+// and off once the play has ended.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PlayFixture.h"
+#include "engine/Caller.h"
+#include "platform/KeyCodes.h"
+#include "play/ReplayLog.h"
+#include "play/ReplayStore.h"
+#include "render/AvatarRenderer.h"
+#include "sound/SoundEngine.h"
+
+namespace tw::test {
+
+namespace {
+
+// Model state, without the headless play's own clock.
+nlohmann::json worldState(const nlohmann::json& dump) {
+    nlohmann::json state = dump;
+    state.erase("time_ms");
+    return state;
+}
+
+std::unique_ptr<HeadlessPlay> startSolution(int level) {
+    auto play = std::make_unique<HeadlessPlay>();
+    EXPECT_TRUE(play->startBuiltIn(level, HeadlessPlay::seasonedPlayer())) << play->error();
+    auto solution = ReplayStore::solution(level);
+    EXPECT_TRUE(solution.has_value());
+    if (solution) play->setActions(solution->actions);
+    return play;
+}
+
+// The play time of the winning frame: the run the play keeps as the level's best.
+std::uint64_t winningTime(int level) {
+    auto play = startSolution(level);
+    play->run();
+    EXPECT_EQ(play->outcome(), "won") << "level " << level;
+    return ReplayStore::bestRunMs(level).value_or(0);
+}
+
+}  // namespace
+
+class RewindEquivalence : public ::testing::TestWithParam<int> {};
+
+TEST_P(RewindEquivalence, RewindingToAMomentGivesThePlayAsItStoodThen) {
+    const int level = GetParam();
+    const std::uint64_t won = winningTime(level);
+    ASSERT_GT(won, 1000u);
+    for (double fraction : {0.2, 0.55, 0.9}) {
+        const std::uint64_t target = static_cast<std::uint64_t>(won * fraction) / 16 * 16;
+        nlohmann::json expected;
+        {
+            auto play = startSolution(level);
+            play->runTo(target);
+            expected = worldState(play->dump());
+        }
+        auto play = startSolution(level);
+        play->runTo(std::min(target + 4000, won - 16));
+        ASSERT_EQ(play->outcome(), "playing");
+        const nlohmann::json before = worldState(play->dump());
+        ASSERT_TRUE(play->game().rewindTo(target));
+        EXPECT_EQ(play->game().playTimeMs(), target);
+        const nlohmann::json difference = nlohmann::json::diff(expected, worldState(play->dump()));
+        EXPECT_TRUE(difference.empty())
+            << "level " << level << " rewound to " << target << " ms: " << difference.dump();
+        if (target + 400 < won) {
+            EXPECT_NE(before, expected) << "nothing happened in between";
+        }
+    }
+}
+
+// A walk-through, a level with holes and blocks, and one with monsters.
+INSTANTIATE_TEST_SUITE_P(BuiltInLevels, RewindEquivalence, ::testing::Values(0, 9, 20, 30));
+
+class Rewind : public PlayFixture {};
+
+TEST_F(Rewind, HoldingTheKeyGoesBackFourTimesAsFastAndLettingGoPlaysOnFromThere) {
+    play = startSolution(3);
+    play->runTo(5008);
+    play->stage().keyDown(KeyCode::BACKSPACE);
+    // The first held frame (5024) stands still; each of the next fifteen goes back 4 x 16 ms.
+    play->runTo(5008 + 16 * 16);
+    EXPECT_TRUE(game().isRewinding());
+    EXPECT_EQ(game().playTimeMs(), 5024u - 15 * 64);
+    play->stage().keyUp(KeyCode::BACKSPACE);
+    play->runTo(5008 + 16 * 16 + 160);
+    EXPECT_FALSE(game().isRewinding());
+    EXPECT_EQ(game().playTimeMs(), 5024u - 15 * 64 + 160);
+    EXPECT_EQ(game().inputLog().durationMs(), game().playTimeMs());
+}
+
+TEST_F(Rewind, HoldingTheKeyLongStopsAtTheLevelStart) {
+    play = startSolution(3);
+    play->runTo(800);
+    play->stage().keyDown(KeyCode::BACKSPACE);
+    play->runTo(800 + 500);
+    EXPECT_EQ(game().playTimeMs(), 0u);
+    EXPECT_EQ(play->outcome(), "playing");
+}
+
+TEST_F(Rewind, AnotherControlCanRewindToo) {
+    bool held = false;
+    Game::setRewindButton([&held] { return held; });
+    play = startSolution(3);
+    play->runTo(3008);
+    held = true;
+    play->runTo(3008 + 5 * 16);
+    held = false;
+    Game::setRewindButton({});
+    // Held from the frame at 3024, which stands still, through four more.
+    EXPECT_EQ(game().playTimeMs(), 3024u - 4 * 64);
+}
+
+TEST_F(Rewind, TheRebuildIsSilent) {
+    play = startSolution(0);
+    play->runTo(4000);
+    std::vector<bool> mutedWhenHeard;
+    WorldSound::setListener(
+        [&](const std::string&, double) { mutedWhenHeard.push_back(SoundEngine::isMuted()); });
+    ASSERT_TRUE(game().rewindTo(1000));
+    ASSERT_FALSE(mutedWhenHeard.empty());  // the rebuilt play's arrival sound at least
+    for (bool muted : mutedWhenHeard) EXPECT_TRUE(muted);
+    EXPECT_FALSE(SoundEngine::isMuted());
+}
+
+TEST_F(Rewind, TheRebuiltPlaysDelayedCallsRunOnItsOwnTimeline) {
+    start({{"dog", 1, 1, "start"}});
+    play->runTo(1500);
+    ASSERT_TRUE(game().rewindTo(500));
+    auto* renderer = dynamic_cast<CharacterRenderer*>(character("dog")->renderer());
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->displayObject(), nullptr);
+    // The discarded play's glow was due 500 ms from here; the rebuilt one's is 1500 ms away.
+    play->runTo(1500 + 1000);
+    EXPECT_TRUE(renderer->displayObject()->filters().empty());
+    play->runTo(1500 + 1540);
+    EXPECT_FALSE(renderer->displayObject()->filters().empty());
+}
+
+TEST_F(Rewind, IsOffOnceThePlayHasEnded) {
+    play = startSolution(0);
+    play->run();
+    ASSERT_EQ(play->outcome(), "won");
+    const nlohmann::json ended = worldState(play->dump());
+    EXPECT_FALSE(game().canRewind());
+    EXPECT_FALSE(game().rewindTo(0));
+    play->stage().keyDown(KeyCode::BACKSPACE);
+    play->runTo(play->timeMs() + 300);
+    EXPECT_FALSE(game().isRewinding());
+    EXPECT_EQ(worldState(play->dump())["models"], ended["models"]);
+}
+
+TEST_F(Rewind, AMinuteOfPlayRebuildsToAnyMomentInWellUnderATenthOfASecond) {
+    play = std::make_unique<HeadlessPlay>();
+    ASSERT_TRUE(play->startBuiltIn(0, HeadlessPlay::seasonedPlayer()));
+    // Walking back and forth for a minute.
+    std::string text;
+    for (int second = 3; second < 60; second += 2) {
+        text += std::to_string(second * 1000) + " down right\n";
+        text += std::to_string(second * 1000 + 600) + " up right\n";
+        text += std::to_string(second * 1000 + 1000) + " down left\n";
+        text += std::to_string(second * 1000 + 1600) + " up left\n";
+    }
+    script(text);
+    play->runTo(60000);
+    ASSERT_EQ(play->outcome(), "playing");
+    ASSERT_GT(game().inputLog().frames.size(), 3700u);
+    double slowest = 0;
+    for (std::uint64_t target : {59000u, 45000u, 30000u, 1000u}) {
+        ASSERT_TRUE(game().rewindTo(target));
+        slowest = std::max(slowest, game().lastRebuildMs());
+        play->runTo(play->timeMs() + (60000 - target));
+    }
+    std::cout << "[ rebuild ] slowest of four rebuilds of up to a minute: " << slowest << " ms\n";
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(slowest, 100.0);
+#endif
+}
+
+}  // namespace tw::test
