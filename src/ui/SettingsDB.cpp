@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "game/GameSettings.h"
+#include "platform/KeyCodes.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Event.h"
+#include "platform/display/Stage.h"
 #include "sound/SoundEngine.h"
 #include "ui/ControlsDB.h"
 
@@ -17,7 +19,9 @@ SettingsDB::SettingsDB() {
     });
 }
 
-SettingsDB::~SettingsDB() = default;
+SettingsDB::~SettingsDB() {
+    stopListening();
+}
 
 void SettingsDB::registerClass() {
     Assets::registerClass<SettingsDB>(CLASS_NAME);
@@ -38,6 +42,38 @@ void SettingsDB::hookButtons() {
     }
     showSoundButtons();
     addExtraRow();
+    listenForEscape();
+    addEventListener(Event::REMOVED_FROM_STAGE, [this](Event& event) {
+        if (event.targetObject() == this) stopListening();
+    });
+}
+
+void SettingsDB::listenForEscape() {
+    Stage* stage = this->stage();
+    if (!stage || escapeListener_) return;
+    stage_ = stage->weak_from_this();
+    std::weak_ptr<DisplayObject> weakSelf = weak_from_this();
+    escapeListener_ =
+        stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [weakSelf](KeyboardEvent& e) {
+            if (e.keyCode != KeyCode::ESCAPE) return;
+            if (auto self = std::static_pointer_cast<SettingsDB>(weakSelf.lock())) self->escape();
+        });
+}
+
+void SettingsDB::stopListening() {
+    if (auto stage = stage_.lock(); stage && escapeListener_)
+        static_cast<Stage&>(*stage).removeEventListener(escapeListener_);
+    escapeListener_ = 0;
+    stage_.reset();
+}
+
+void SettingsDB::escape() {
+    // The open controls panel hears the same key and closes itself.
+    if (controls()) return;
+    if (auto done = getChildByName("done_btn")) {
+        MouseEvent click(MouseEvent::CLICK, 0, 0);
+        done->dispatchEvent(click);
+    }
 }
 
 void SettingsDB::addExtraRow() {

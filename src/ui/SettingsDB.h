@@ -5,7 +5,8 @@
 //
 // Below the dialog a row of three more buttons: "captions_btn" switches the sound captions
 // on and off, "speed_btn" steps the game speed through 100, 75 and 50%, and "controls_btn"
-// opens the controls panel (ControlsDB) over the dialog.
+// opens the controls panel (ControlsDB) over the dialog. Escape (a controller's B) works as
+// "done_btn" does, or closes the controls panel first when it is open.
 #pragma once
 
 #include <memory>
@@ -48,10 +49,15 @@ class SettingsDB : public MovieClip {
     void cycleSpeed();
     void openControls();
     void showExtraLabels();
+    void listenForEscape();
+    void stopListening();
+    void escape();
 
     ListenerId addedListener_ = 0;
     bool hooked_ = false;
     std::weak_ptr<ControlsDB> controls_;
+    std::weak_ptr<DisplayObject> stage_;
+    ListenerId escapeListener_ = 0;
 };
 
 }  // namespace tw

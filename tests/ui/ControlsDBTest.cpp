@@ -198,6 +198,27 @@ TEST_F(SettingsPanelTest, ThePanelTakesTheClicksMeantForTheDialogBelow) {
     EXPECT_TRUE(dialog->closed());
 }
 
+TEST_F(SettingsPanelTest, EscapeClosesThePanelFirstThenTheDialog) {
+    int done = 0;
+    DBManager::closeAll();
+    dialog = DBManager::showSettings([&] { ++done; });
+    runFor(300);
+    settings = std::dynamic_pointer_cast<SettingsDB>(dialog->graphic());
+    panel = openControls();
+    press(KeyCode::ESCAPE);
+    EXPECT_FALSE(settings->controls());
+    EXPECT_FALSE(dialog->closed());
+    press(KeyCode::ESCAPE);
+    EXPECT_TRUE(dialog->closed());
+    EXPECT_EQ(done, 1);
+    // A closed dialog no longer listens.
+    dialog = DBManager::showSettings();
+    runFor(300);
+    press(KeyCode::ESCAPE);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(dialog->closed());
+}
+
 TEST_F(SettingsPanelTest, CaptionsButtonSwitchesTheSettingAndTheEngine) {
     auto overlay = CaptionOverlay::install(*stage);
     EXPECT_EQ(label(*settings, SettingsDB::CAPTIONS_BUTTON), "CAPTIONS: OFF");
