@@ -812,6 +812,9 @@ void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
         clockOffset_ = base;
         inFrame_ = true;
         build(true);
+        lastBuildMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt)
+                .count();
         const std::size_t count = log_.frames.size();
         std::vector<std::uint64_t> clicks;
         for (const auto& action : log_.actions) {
@@ -820,9 +823,11 @@ void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
         auto* view = dynamic_cast<RewindView*>(view_.get());
         for (std::size_t n = 0; n < count && initialised_ && !reported_; ++n) {
             if (view) {
-                // A click's hit test reads the shapes drawn in the frames before it.
+                // A click's hit test reads the shapes drawn, and stacked, in the frames
+                // before it.
                 const std::uint64_t from = log_.frames[n];
-                const std::uint64_t to = log_.frames[std::min(n + 2, count - 1)];
+                const std::uint64_t to =
+                    log_.frames[std::min(n + RewindView::SORT_INTERVAL + 1, count - 1)];
                 // An effect plays out, and then ends its model, as it is drawn.
                 view->drawing =
                     n + 1 == count || (kernel_ && kernel_->findFirst("effect")) ||

@@ -129,6 +129,8 @@ class Game : public Sprite, public HudHost {
     bool rewindTo(std::uint64_t ms);
     // How long the last rebuild took, in ms of the steady clock.
     double lastRebuildMs() const { return lastRebuildMs_; }
+    // Of which loading the level (the same for every target).
+    double lastBuildMs() const { return lastBuildMs_; }
 
     // ---- Watching ----
     // The shell's entry point for the level select's "watch" button, in place of init:
@@ -215,6 +217,7 @@ class Game : public Sprite, public HudHost {
     std::uint64_t rewindTarget_ = 0;
     std::uint64_t lastRewindClock_ = 0;
     double lastRebuildMs_ = 0;
+    double lastBuildMs_ = 0;
     bool watching_ = false;
     WatchEnd watchEnd_ = WatchEnd::Quit;
     ReplayLog watchLog_;
