@@ -133,6 +133,15 @@ TEST_F(SettingsPanelTest, KeysPressedOnThePanelNeverReachTheGame) {
     EXPECT_FALSE(GameInput::isKeyDownOnce(KEY_R));
 }
 
+TEST_F(SettingsPanelTest, ClosingTheDialogUnderThePanelGivesTheGameItsKeysBack) {
+    panel = openControls();
+    EXPECT_FALSE(GameInput::enabled());
+    DBManager::closeAll();
+    EXPECT_TRUE(GameInput::enabled());
+    stage->keyDown(KEY_R);
+    EXPECT_TRUE(GameInput::isKeyDownOnce(KEY_R));
+}
+
 TEST_F(SettingsPanelTest, EscapeKeepsTheOldKeyThenClosesThePanel) {
     panel = openControls();
     clickKey(GameAction::Pause, 0);
