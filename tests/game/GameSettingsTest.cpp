@@ -1,6 +1,7 @@
 #include "game/GameSettings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -80,7 +81,8 @@ TEST_F(StoredSettingsTest, CaptionsToggleAndAreStored) {
 }
 
 TEST_F(StoredSettingsTest, TheSettingsStoreOnDiskOutlivesARestart) {
-    const auto root = std::filesystem::temp_directory_path() / "tw-settings-test";
+    const auto root =
+        std::filesystem::temp_directory_path() / ("tw-settings-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     setLocalStoreRoot(root);
     GameSettings::setStore(openLocalStore(GameSettings::STORE_NAME).store);

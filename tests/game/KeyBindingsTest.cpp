@@ -1,6 +1,7 @@
 #include "game/KeyBindings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -189,7 +190,8 @@ TEST_F(BoundInputTest, WithoutBindingsTheQueriesAreTheKeysOwn) {
 }
 
 TEST_F(BoundInputTest, StoredBindingsAreLoadedWithTheirLayout) {
-    const auto root = std::filesystem::temp_directory_path() / "tw-keybindings-test";
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("tw-keybindings-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     setLocalStoreRoot(root);
     {

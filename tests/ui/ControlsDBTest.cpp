@@ -1,6 +1,7 @@
 #include "ui/ControlsDB.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -73,7 +74,8 @@ class SettingsPanelTest : public testing::UiTest {
         return opened.store ? opened.store->values() : nlohmann::json();
     }
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "tw-controls-test";
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tw-controls-test-" + std::to_string(::getpid()));
     std::shared_ptr<DialogBox> dialog;
     std::shared_ptr<SettingsDB> settings;
     std::shared_ptr<ControlsDB> panel;

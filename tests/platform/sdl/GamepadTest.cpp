@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -216,7 +217,8 @@ class WindowModeTest : public ::testing::Test {
             ASSERT_EQ(SDL_PushEvent(&event), 1);
         }
     }
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "tw-window-test";
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tw-window-test-" + std::to_string(::getpid()));
     std::unique_ptr<Application> app;
 };
 
