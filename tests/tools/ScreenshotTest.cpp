@@ -23,6 +23,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debug/Debug.h"
@@ -323,8 +324,12 @@ class GameWalk {
 
     GameWalk() {
         // The software renderer: the same pixels under any display.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+            const char* value = std::getenv(name);
+            savedDrivers_.push_back(
+                {name, value ? std::optional<std::string>(value) : std::nullopt});
+            setenv(name, "dummy", 1);
+        }
         setProcessClock(&clock_);
         seedRandom(HeadlessPlay::RANDOM_SEED);
         store_.install();
@@ -345,6 +350,13 @@ class GameWalk {
         Debug::reset();
         app_.reset();
         setProcessClock(nullptr);
+        for (const auto& [name, value] : savedDrivers_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
     }
 
     // Opens the window and starts the shell on a saved record of progress.
@@ -446,6 +458,7 @@ class GameWalk {
         push(event);
     }
 
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedDrivers_;
     ManualClock clock_{CLOCK_START_MS};
     TemporaryStoreFolder store_;
     std::unique_ptr<Application> app_;
