@@ -21,6 +21,10 @@ std::string keyName(std::uint32_t code) {
     return it == names.end() ? std::string() : it->second;
 }
 
+bool isCount(const nlohmann::json& value) {
+    return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0);
+}
+
 std::string numberText(double value) {
     if (value == static_cast<double>(static_cast<long long>(value))) {
         return std::to_string(static_cast<long long>(value));
@@ -86,7 +90,7 @@ nlohmann::json ReplayLog::toJson() const {
         if (!runs.empty() && runs.back()[0].get<std::uint64_t>() == delta) {
             runs.back()[1] = runs.back()[1].get<std::uint64_t>() + 1;
         } else {
-            runs.push_back({delta, 1});
+            runs.push_back({delta, std::uint64_t{1}});
         }
     }
     return {{"frames", runs},
@@ -103,8 +107,7 @@ std::optional<ReplayLog> ReplayLog::fromJson(const nlohmann::json& value) {
     ReplayLog log;
     std::uint64_t time = 0;
     for (const auto& run : value["frames"]) {
-        if (!run.is_array() || run.size() != 2 || !run[0].is_number_unsigned() ||
-            !run[1].is_number_unsigned()) {
+        if (!run.is_array() || run.size() != 2 || !isCount(run[0]) || !isCount(run[1])) {
             return std::nullopt;
         }
         const auto delta = run[0].get<std::uint64_t>();

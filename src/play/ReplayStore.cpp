@@ -97,7 +97,7 @@ std::optional<std::uint64_t> ReplayStore::bestRunMs(int levelIndex) {
     const nlohmann::json runs = section(*st, "best");
     auto it = runs.find(levelKey(levelIndex));
     if (it == runs.end() || !it->is_object() || !it->contains("ms") ||
-        !(*it)["ms"].is_number_unsigned()) {
+        !(*it)["ms"].is_number_integer() || (*it)["ms"].get<long long>() < 0) {
         return std::nullopt;
     }
     return (*it)["ms"].get<std::uint64_t>();
