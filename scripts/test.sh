@@ -18,6 +18,9 @@ cd ..
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 cd build-asan
-# Leaks inside system libraries that keep process-wide state are not ours to fix.
+# Leaks inside system libraries that keep process-wide state are not ours to fix. The window
+# smoke and window mode tests are left to the normal run: under Xvfb they leak inside the X
+# libraries that SDL loads and unloads itself, whose frames the leak checker cannot name.
 export LSAN_OPTIONS=suppressions=$PWD/../fuzz/lsan.supp:print_suppressions=0
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$jobs" --timeout 600
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$jobs" --timeout 600 \
+    -E '^(WindowSmokeTest|WindowModeTest)\.'
