@@ -6,10 +6,12 @@
 
 #include "debug/DebugConsole.h"
 #include "editor/EditorEntry.h"
+#include "game/GameInput.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/Application.h"
 #include "shell/Main.h"
 #include "shell/screens/ScreenControls.h"
+#include "ui/CaptionOverlay.h"
 #include "ui/DBManager.h"
 
 int main() {
@@ -27,11 +29,16 @@ int main() {
     // Level designers open the editor with a key on the menu and the level select, in the
     // shipped build too; the developer console's "cs editor" needs developer mode.
     std::unique_ptr<tw::StageKeyUp> editorKey = tw::installEditorKey(*shell);
+    // The player's own key bindings, and the sound captions drawn above every screen (they
+    // show only when the player has switched captions on).
+    tw::GameInput::loadKeyBindings();
+    tw::CaptionOverlay::install(app->stage());
     app->run();
 
     // The shell, the dialogs and the console go before the window, the stage and the
     // sound player they use.
     editorKey.reset();
+    tw::CaptionOverlay::uninstall();
     app->stage().removeChild(*shell);
     shell.reset();
     tw::DBManager::reset();

@@ -93,6 +93,12 @@ bool Application::open(std::string* error) {
         windowStore_ = std::move(opened.store);
         if (windowStore_) placement = WindowPlacement::read(*windowStore_, placement);
     }
+    // A size remembered on a bigger screen must not open a window the display cannot show.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        placement.width = std::min(placement.width, usable.w);
+        placement.height = std::min(placement.height, usable.h);
+    }
     windowedWidth_ = placement.width;
     windowedHeight_ = placement.height;
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
