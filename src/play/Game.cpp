@@ -231,6 +231,13 @@ bool Game::build(bool rebuilding) {
             if (live(alive)) sendEvent(GameEvent::EDIT);
         };
     }
+    if (!watching_ && !fromEditor_ && !levelBytes_ && ReplayStore::offersSolution(levelIndex)) {
+        // Asked from inside the HUD's own click: the play is rebuilt on the next frame.
+        hud_->onWatchSolution = [this, alive] {
+            if (live(alive)) watchSolutionAsked_ = true;
+        };
+        hud_->setWatchSolutionOffered(true);
+    }
 
     const Character* lastLocked = nullptr;
     for (const auto& model : characters_) {

@@ -288,6 +288,60 @@ void Hud::updateKeys() {
     key->gotoAndStop(game_->hasKeys() ? 2 : 1);
 }
 
+std::shared_ptr<Sprite> Hud::makeTextButton(const std::string& name, const std::string& text,
+                                            double width, double height) {
+    auto button = std::make_shared<Sprite>();
+    button->setName(name);
+    auto& g = button->graphics();
+    g.lineStyle(1, 0xFFFFFF);
+    g.beginFill(0x2B3A67, 0.9);
+    g.drawRoundRect(0, 0, width, height, 8, 8);
+    g.endFill();
+    auto label = std::make_shared<TextField>();
+    TextFormat format;
+    format.font = "DejaVu Sans Bold";
+    format.size = 12;
+    format.color = 0xFFFFFF;
+    format.bold = true;
+    format.align = TextFormat::Align::Center;
+    label->setFormat(format);
+    label->setSize(width, height);
+    label->setY(4);
+    label->setSelectable(false);
+    label->setText(text);
+    button->addChild(label);
+    button->setMouseChildren(false);
+    button->setButtonMode(true);
+    return button;
+}
+
+void Hud::setWatchSolutionOffered(bool offered) {
+    if (!offered) {
+        if (watchSolution_) watchSolution_->setVisible(false);
+        return;
+    }
+    if (!watchSolution_) {
+        auto menu = getChild<Container>("pause_mc");
+        if (!menu) return;
+        watchSolution_ = makeTextButton(WATCH_SOLUTION_NAME, "Watch solution", EDITOR_BUTTON_WIDTH,
+                                        EDITOR_BUTTON_HEIGHT);
+        // Under the menu's last button, quit.
+        double x = 0, y = 0;
+        if (auto quit = menu->getChildByName("quit_btn")) {
+            x = quit->x() + (quit->width() - EDITOR_BUTTON_WIDTH) / 2;
+            y = quit->y() + quit->height() + 10;
+        }
+        watchSolution_->setPosition(x, y);
+        menu->addChild(watchSolution_);
+        watchSolution_->addEventListener(MouseEvent::CLICK, [this](Event&) {
+            if (!isPauseMenuVisible() || !isWatchSolutionOffered()) return;
+            playButtonSound();
+            if (onWatchSolution) onWatchSolution();
+        });
+    }
+    watchSolution_->setVisible(true);
+}
+
 void Hud::addBackToEditorButton() {
     auto button = std::make_shared<Sprite>();
     button->setName(BACK_TO_EDITOR_NAME);

@@ -44,6 +44,7 @@ class Hud : public MovieClip {
   public:
     static constexpr const char* CLASS_NAME = "HudGraphic";
     static constexpr const char* BACK_TO_EDITOR_NAME = "backToEditor_btn";
+    static constexpr const char* WATCH_SOLUTION_NAME = "watchSolution_btn";
     // Character button frames.
     static constexpr int BUTTON_SELECTABLE = 1;
     static constexpr int BUTTON_SELECTED = 3;
@@ -70,6 +71,10 @@ class Hud : public MovieClip {
     std::function<void()> onQuit;
     std::function<void(const std::string& classname)> onCharacterSelected;
     std::function<void()> onBackToEditor;
+    // The pause menu's "Watch solution" button, there only while offered.
+    std::function<void()> onWatchSolution;
+    void setWatchSolutionOffered(bool offered);
+    bool isWatchSolutionOffered() const { return watchSolution_ && watchSolution_->visible(); }
 
     // Marks the character's button selected; the others that are available go back to
     // selectable. Nothing for a name without a button.
@@ -109,6 +114,8 @@ class Hud : public MovieClip {
     void resumeClicked();
     void characterClicked(const std::string& classname);
     void addBackToEditorButton();
+    static std::shared_ptr<Sprite> makeTextButton(const std::string& name, const std::string& text,
+                                                  double width, double height);
     static void playButtonSound();
 
     HudHost* game_ = nullptr;
@@ -117,6 +124,7 @@ class Hud : public MovieClip {
     std::function<void()> characterContinuation_;
     std::shared_ptr<KeyMode> keyMode_;
     std::shared_ptr<Sprite> backToEditor_;
+    std::shared_ptr<Sprite> watchSolution_;
     std::vector<std::pair<std::weak_ptr<DisplayObject>, ListenerId>> listeners_;
 };
 

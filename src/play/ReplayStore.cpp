@@ -17,7 +17,6 @@ namespace {
 
 struct State {
     std::unique_ptr<LocalStore> store;
-    bool triedToOpen = false;
 };
 
 State& state() {
@@ -45,22 +44,27 @@ void flush(LocalStore& store) {
 
 }  // namespace
 
-LocalStore* ReplayStore::store() {
+bool ReplayStore::open() {
     State& s = state();
-    if (!s.store && !s.triedToOpen) {
-        s.triedToOpen = true;
-        OpenStoreResult opened = openLocalStore(STORE_NAME);
-        if (!opened.store) Debug::warn("The replays store cannot be opened:", opened.error);
-        s.store = std::move(opened.store);
+    if (s.store) return true;
+    OpenStoreResult opened = openLocalStore(STORE_NAME);
+    if (!opened.store) {
+        Debug::warn("The replays store cannot be opened:", opened.error);
+        return false;
     }
-    return s.store.get();
+    if (!opened.store->openWarning().empty()) Debug::warn(opened.store->openWarning());
+    s.store = std::move(opened.store);
+    return true;
+}
+
+LocalStore* ReplayStore::store() {
+    return state().store.get();
 }
 
 std::unique_ptr<LocalStore> ReplayStore::use(std::unique_ptr<LocalStore> store) {
     State& s = state();
     auto previous = std::move(s.store);
     s.store = std::move(store);
-    s.triedToOpen = s.store != nullptr;
     return previous;
 }
 

@@ -3,8 +3,9 @@
 // number) and how often the level was lost ("losses"), which decides when the pause menu
 // offers the level's written solution. Built-in solutions come with the program.
 //
-// The game opens the store on first use; the headless play puts a memory store in place for
-// its lifetime, so tools and tests never write the player's replays.
+// Nothing is kept, and nothing offered, until the store is open: the game opens it once at
+// start-up; the headless play puts a memory store in place for its lifetime, so tools and
+// tests never touch the player's replays.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,11 @@ class ReplayStore {
     static constexpr const char* STORE_NAME = "TarrowindReplays";
     static constexpr int LOSSES_BEFORE_SOLUTION = 2;
 
-    // The store every call below uses; null when it cannot be opened.
+    // Opens the local store "TarrowindReplays" (once; true when it is open).
+    static bool open();
+    // The store every call below uses; null until one is open.
     static LocalStore* store();
-    // Replaces the store (null: the local one again on next use); returns the one it had.
+    // Replaces the store (null: none); returns the one it had.
     static std::unique_ptr<LocalStore> use(std::unique_ptr<LocalStore> store);
 
     // Keeps the run when the level has none yet or it is shorter than the one kept; true

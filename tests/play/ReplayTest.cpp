@@ -250,6 +250,31 @@ TEST_F(Watching, AnyKeyButPauseLeavesTheWatch) {
     EXPECT_TRUE(sawLine("event gameEvent_quit"));
 }
 
+TEST_F(Watching, ThePauseMenuOffersTheSolutionFromTheSecondLoss) {
+    for (int losses : {0, 1, 2}) {
+        play.reset();
+        play = std::make_unique<HeadlessPlay>();
+        ReplayStore::use(std::make_unique<MemoryStore>(
+            ReplayStore::STORE_NAME, nlohmann::json{{"losses", {{"5", losses}}}}));
+        ASSERT_TRUE(play->startBuiltIn(5, HeadlessPlay::seasonedPlayer()));
+        script("512 press p\n");
+        play->runTo(600);
+        ASSERT_TRUE(hud().isPauseMenuVisible());
+        EXPECT_EQ(hud().isWatchSolutionOffered(), losses >= 2) << losses << " losses";
+    }
+    auto menu = hud().getChild<Container>("pause_mc");
+    auto button = menu->getChildByName(Hud::WATCH_SOLUTION_NAME);
+    ASSERT_NE(button, nullptr);
+    const Rect box = button->stageBounds();
+    play->stage().pointerMove(box.x + box.width / 2, box.y + box.height / 2);
+    play->stage().pointerDown(box.x + box.width / 2, box.y + box.height / 2);
+    play->stage().pointerUp(box.x + box.width / 2, box.y + box.height / 2);
+    play->runTo(632);
+    EXPECT_TRUE(game().isWatching());
+    runUntilEnded();
+    EXPECT_EQ(play->outcome(), "won");
+}
+
 TEST_F(Watching, NothingToWatchWithoutAKeptRun) {
     play = std::make_unique<HeadlessPlay>();
     auto game = std::make_shared<Game>();

@@ -76,7 +76,40 @@ TEST_P(RewindEquivalence, RewindingToAMomentGivesThePlayAsItStoodThen) {
 // A walk-through, a level with holes and blocks, and one with monsters.
 INSTANTIATE_TEST_SUITE_P(BuiltInLevels, RewindEquivalence, ::testing::Values(0, 9, 20, 30));
 
-class Rewind : public PlayFixture {};
+class Rewind : public PlayFixture {
+  protected:
+    void clickOn(const DisplayObject& object) {
+        const Rect box = object.stageBounds();
+        play->stage().pointerMove(box.x + box.width / 2, box.y + box.height / 2);
+        play->stage().pointerDown(box.x + box.width / 2, box.y + box.height / 2);
+        play->stage().pointerUp(box.x + box.width / 2, box.y + box.height / 2);
+    }
+};
+
+TEST_F(Rewind, TheHudsControlsAreLoggedAndReplayedInTheirFrames) {
+    start({{"dog", 2, 2, "start"}, {"heavyKid", 9, 6}, {"collectible", 15, 12}});
+    script(
+        "2200 down right\n2600 up right\n3000 down down\n3400 up down\n"
+        "4000 down up\n4300 up up\n");
+    play->runTo(2400);
+    // The heavy kid's button, while the dog walks.
+    clickOn(*hud().getChild<MovieClip>("heavyKid"));
+    play->runTo(3200);
+    clickOn(*hud().getChildByName("menu_btn"));  // pause
+    play->runTo(3500);
+    clickOn(*hud().getChild<Container>("pause_mc")->getChildByName("resume_btn"));
+    play->runTo(5000);
+    const nlohmann::json atFive = worldState(play->dump());
+    const std::string log = game().inputLog().script();
+    EXPECT_NE(log.find("choose heavyKid"), std::string::npos) << log;
+    EXPECT_NE(log.find("pause"), std::string::npos) << log;
+    EXPECT_NE(log.find("resume"), std::string::npos) << log;
+    play->runTo(7000);
+    ASSERT_TRUE(game().rewindTo(5000));
+    const nlohmann::json difference = nlohmann::json::diff(atFive, worldState(play->dump()));
+    EXPECT_TRUE(difference.empty()) << difference.dump() << "\n" << log;
+    EXPECT_EQ(game().selectedCharacter(), character("heavyKid"));
+}
 
 TEST_F(Rewind, HoldingTheKeyGoesBackFourTimesAsFastAndLettingGoPlaysOnFromThere) {
     play = startSolution(3);
