@@ -8,6 +8,7 @@
 #include "game/Player.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/TextField.h"
+#include "play/ReplayStore.h"
 #include "ui/DBManager.h"
 
 namespace tw {
@@ -93,7 +94,48 @@ void LevelSelectScreen::init(const Player& player) {
         const bool locked = state == Player::LEVEL_LOCKED;
         button->setButtonMode(!locked);
         if (!locked) hookLevel(button, index);
+        if (!locked && ReplayStore::hasBestRun(index)) addWatchButton(*button, index);
     }
+}
+
+std::shared_ptr<DisplayObject> LevelSelectScreen::watchButton(int index) const {
+    return getChildByName("watch_l" + std::to_string(index));
+}
+
+void LevelSelectScreen::addWatchButton(const MovieClip& button, int index) {
+    // A sibling of the level button, not a child, so its click is not also the level's.
+    auto watch = std::make_shared<Sprite>();
+    watch->setName("watch_l" + std::to_string(index));
+    auto& g = watch->graphics();
+    g.lineStyle(1, 0xFFFFFF);
+    g.beginFill(0x2B3A67, 0.9);
+    g.drawRoundRect(0, 0, WATCH_WIDTH, WATCH_HEIGHT, 6, 6);
+    g.endFill();
+    auto label = std::make_shared<TextField>();
+    TextFormat format;
+    format.font = "DejaVu Sans Bold";
+    format.size = 9;
+    format.color = 0xFFFFFF;
+    format.bold = true;
+    format.align = TextFormat::Align::Center;
+    label->setFormat(format);
+    label->setSize(WATCH_WIDTH, WATCH_HEIGHT);
+    label->setY(1);
+    label->setSelectable(false);
+    label->setText("watch");
+    watch->addChild(label);
+    watch->setMouseChildren(false);
+    watch->setButtonMode(true);
+    watch->setPosition(button.x() + button.width() - WATCH_WIDTH,
+                       button.y() + button.height() - WATCH_HEIGHT);
+    addChild(watch);
+    watch->addEventListener(MouseEvent::CLICK, [this, index](Event&) {
+        playButtonSound();
+        GameEvent event(std::string(GameEvent::PLAY),
+                        EventParams::make({{"level", index}, {"watch", true}}));
+        dispatchEvent(event);
+    });
+    watchButtons_.push_back(std::move(watch));
 }
 
 void LevelSelectScreen::hookLevel(const std::shared_ptr<MovieClip>& button, int index) {
@@ -119,6 +161,8 @@ void LevelSelectScreen::unhookLevels() {
             for (ListenerId id : hooks.listeners) button->removeEventListener(id);
     }
     levels_.clear();
+    for (const auto& watch : watchButtons_) removeChild(*watch);
+    watchButtons_.clear();
 }
 
 }  // namespace tw

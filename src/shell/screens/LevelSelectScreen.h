@@ -2,7 +2,9 @@
 // "LevelSelectScreen"), the portraits of the unlocked characters, and the menu and settings
 // buttons. init reads the player's progress once to set each button's frame; roll-overs
 // read the state at the moment of the pointer event. A click on an unlocked level reports
-// PLAY with its zero-based index as "level"; the menu button reports BACK.
+// PLAY with its zero-based index as "level"; the menu button reports BACK. A level with a
+// kept best run gets a small "watch" button at its button's corner, which reports PLAY with
+// "level" and "watch" true.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,10 @@ class LevelSelectScreen : public MovieClip {
     static std::string levelLabel(int index);
     static int restFrame(int levelState);
     static int overFrame(int levelState);
+    // The "watch" button of a level ("watch_l" + index), or nullptr when it has none.
+    std::shared_ptr<DisplayObject> watchButton(int index) const;
+    static constexpr double WATCH_WIDTH = 40;
+    static constexpr double WATCH_HEIGHT = 15;
 
     std::string className() const override { return "LevelSelectScreen"; }
 
@@ -52,12 +58,14 @@ class LevelSelectScreen : public MovieClip {
         std::vector<ListenerId> listeners;
     };
     void hookLevel(const std::shared_ptr<MovieClip>& button, int index);
+    void addWatchButton(const MovieClip& button, int index);
     void unhookLevels();
     int stateOf(int index) const;
 
     const Player* player_ = nullptr;
     std::vector<ChildClick> clicks_;
     std::vector<LevelHooks> levels_;
+    std::vector<std::shared_ptr<DisplayObject>> watchButtons_;
 };
 
 }  // namespace tw
