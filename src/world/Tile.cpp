@@ -87,6 +87,8 @@ Grid* Tile::grid() const {
 }
 
 int Tile::facing() const {
+    // A rotation that is no finite number faces right, as its integer part would be 0.
+    if (!std::isfinite(rotation())) return 0;
     int f = static_cast<int>(std::fmod(std::trunc(rotation()), 4.0));
     return f < 0 ? f + 4 : f;
 }

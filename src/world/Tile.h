@@ -47,8 +47,10 @@ class Tile : public Entity, public IGrid2DPiece {
     int height = 1;
 
   protected:
-    // A negative position wraps to a huge unsigned cell, which is out of range.
+    // A negative position wraps to a huge unsigned cell, which is out of range. So does one
+    // that is no number or beyond 32 bits, which a cast would leave undefined.
     static std::uint32_t toCell(double v) {
+        if (!(v >= -2147483648.0 && v < 2147483648.0)) return UINT32_MAX;
         return static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
     }
     void deserializeProperty(const std::string& name, int type, const Bundle& bundle) override;

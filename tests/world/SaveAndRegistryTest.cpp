@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "WorldFixture.h"
@@ -52,6 +53,27 @@ TEST_F(SaveAndRegistryTest, PositionsReadFromIntegersAndFromColumnAndRow) {
         model->restore(save);
         kernel->add(model);
         EXPECT_EQ(grid->getStaticTileAt(6, 2), model.get()) << form;
+        kernel->remove(model.get());
+    }
+}
+
+// Level files can hold any double: positions that are no number or too large for a cell
+// put the tile off the grid, and such a rotation faces right, without undefined casts.
+TEST_F(SaveAndRegistryTest, PositionsAndRotationsThatAreNoCellLeaveTheTileOffTheGrid) {
+    const double values[] = {NAN, INFINITY, -INFINITY, 1e300, -1e300, 4294967296.0 * 3};
+    for (double value : values) {
+        Bundle save;
+        save.putUtfString("classname", std::string("wall"));
+        save.putDouble("x", value);
+        save.putDouble("y", 3);
+        save.putDouble("rotation", value);
+        ModelPtr model = kernel->create("wall", std::nullopt, nullptr, false);
+        model->restore(save);
+        kernel->add(model);
+        auto* tile = dynamic_cast<Tile*>(model.get());
+        ASSERT_NE(tile, nullptr);
+        EXPECT_FALSE(grid->isValid(tile->column(), tile->row())) << value;
+        EXPECT_EQ(tile->facing(), 0) << value;
         kernel->remove(model.get());
     }
 }
