@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     # default 60 s each, every target
 #
-# Targets: level_binary level_xml player console. New inputs found during a run go to
+# Targets: level_binary level_xml level_restore player console. New inputs found during a run go to
 # build-fuzz/corpus/TARGET (the committed seeds in fuzz/TARGET/corpus are only read);
 # a crashing input is kept in build-fuzz/artifacts/TARGET/. Exits non-zero when any target
 # crashes, hangs, leaks or trips a sanitizer. FUZZ_JOBS sets the build's parallelism.
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(level_binary level_xml player console)
+[ ${#targets[@]} -eq 0 ] && targets=(level_binary level_xml level_restore player console)
 jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 8 ] && jobs=8
 
