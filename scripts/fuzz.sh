@@ -4,8 +4,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     # default 60 s each, every target
 #
-# Targets: level_binary level_xml level_restore player console. New inputs found during a run go to
-# build-fuzz/corpus/TARGET (the committed seeds in fuzz/TARGET/corpus are only read);
+# Targets: level_binary level_xml level_restore player console. New inputs found during a
+# run go to build-fuzz/corpus/TARGET (the committed seeds in fuzz/TARGET/corpus are only read);
 # a crashing input is kept in build-fuzz/artifacts/TARGET/. Exits non-zero when any target
 # crashes, hangs, leaks or trips a sanitizer. FUZZ_JOBS sets the build's parallelism.
 set -euo pipefail
