@@ -3,9 +3,10 @@
 // level tool's "play" and "render" commands run, and what tests drive a whole level with.
 //
 // While one exists it owns the process-wide state a play uses: the process clock, the
-// delayed calls, the keyboard state and the dialog manager (on its own stage), and it puts
-// them back when it goes, and seeds the random source, so the same script always gives the
-// same play. Only one may exist at a time.
+// delayed calls, the keyboard state, the dialog manager (on its own stage) and the replays
+// store (a memory one), and it puts them back when it goes, and seeds the random source, so
+// the same script always gives the same play. Its frames run the delayed calls before the
+// play, and the logs its plays make say so. Only one may exist at a time.
 //
 // Script lines: "MS down KEY", "MS up KEY", "MS press KEY" (down at MS, up one frame
 // later), "MS click X Y" (stage pixels; the button goes up one frame later); "# " comments
