@@ -86,6 +86,28 @@ class Rewind : public PlayFixture {
     }
 };
 
+TEST_F(Rewind, ClicksOnCharactersAreReplayedOnTheShapesDrawnThen) {
+    start({{"dog", 2, 2, "start"}, {"girlKid", 6, 6}, {"collectible", 15, 12}});
+    // The girl walks right, then a click where she stands selects the dog's way back.
+    const double girlX = Game::VIEW_X + 7 * 30 + 15, girlY = Game::VIEW_Y + 6 * 30 + 15;
+    const double dogX = Game::VIEW_X + 2 * 30 + 15, dogY = Game::VIEW_Y + 2 * 30 + 15;
+    script("2200 press 3\n2300 down right\n2500 up right\n3000 click " + std::to_string(dogX) +
+           " " + std::to_string(dogY) + "\n3200 down down\n" + "3500 up down\n4000 click " +
+           std::to_string(girlX) + " " + std::to_string(girlY) + "\n4200 down up\n4400 up up\n");
+    play->runTo(3100);
+    ASSERT_EQ(game().selectedCharacter(), character("dog"));
+    play->runTo(5000);
+    ASSERT_EQ(game().selectedCharacter(), character("girlKid"));
+    const nlohmann::json atFive = worldState(play->dump());
+    const std::string log = game().inputLog().script();
+    EXPECT_NE(log.find("click"), std::string::npos) << log;
+    play->runTo(6000);
+    ASSERT_TRUE(game().rewindTo(5000));
+    const nlohmann::json difference = nlohmann::json::diff(atFive, worldState(play->dump()));
+    EXPECT_TRUE(difference.empty()) << difference.dump() << "\n" << log;
+    EXPECT_EQ(game().selectedCharacter(), character("girlKid"));
+}
+
 TEST_F(Rewind, TheHudsControlsAreLoggedAndReplayedInTheirFrames) {
     start({{"dog", 2, 2, "start"}, {"heavyKid", 9, 6}, {"collectible", 15, 12}});
     script(
