@@ -109,7 +109,7 @@ TEST_F(LevelCompiler, MalformedSourcesFailWithOneErrorLine) {
         const char* reason;
     };
     const Case cases[] = {
-        {"short row", source("", {"#####"}), "22 cells"},
+        {"long row", source("", {std::string(23, '#')}), "22 cells, this one 23"},
         {"missing rows", "map\n" + std::string(22, '#') + "\n", "rows"},
         {"unknown symbol", source("", {"#!####################"}), "no legend for '!'"},
         {"lone monster wall cell", source("", {"#=####################"}), "two cells"},

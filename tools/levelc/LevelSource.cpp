@@ -57,10 +57,12 @@ LevelSource parseLevelSource(const std::string& text) {
                 if (!trimmed(line).empty()) fail(number, "text after the map's last row");
                 continue;
             }
-            if (static_cast<int>(line.size()) != COLUMNS) {
+            // Blank cells at the end of a row may be left out (editors strip them).
+            if (static_cast<int>(line.size()) > COLUMNS) {
                 fail(number, "a map row has " + std::to_string(COLUMNS) + " cells, this one " +
                                  std::to_string(line.size()));
             }
+            line.resize(COLUMNS, ' ');
             source.rows.push_back(line);
             continue;
         }

@@ -9,7 +9,8 @@
 //     ######################
 //     ...
 //
-// A monster wall is two cells wide: two '=' side by side make one wall.
+// A monster wall is two cells wide: two '=' side by side make one wall. '.' and blanks are
+// empty cells; a row may end early, the rest of it blank.
 #pragma once
 
 #include <map>
