@@ -271,8 +271,18 @@ void HeadlessPlay::frame() {
     firstFrame_ = false;
     clock_.set(CLOCK_START_MS + timeMs_);
     applyActions();
+    if (gameLoopOrder_) {
+        if (game_) game_->update();
+        enterFrame().dispatch();
+        return;
+    }
     enterFrame().dispatch();
     if (game_) game_->update();
+}
+
+void HeadlessPlay::useGameLoopOrder() {
+    gameLoopOrder_ = true;
+    Game::setCallsBeforeUpdate(false);
 }
 
 bool HeadlessPlay::finished() const {

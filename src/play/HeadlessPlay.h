@@ -75,6 +75,9 @@ class HeadlessPlay {
     bool startWatching(int levelIndex, Player player, ReplayLog log);
 
     void setActions(std::vector<PlayAction> actions);
+    // Runs each frame as the game's own loop does: the play first, then the delayed calls.
+    // Set before starting the play.
+    void useGameLoopOrder();
     // Runs frames until the play has ended and its dialog is up, until it has reported to
     // the shell, or until untilMs of play time have passed.
     void run(std::uint64_t untilMs = DEFAULT_UNTIL_MS);
@@ -110,6 +113,7 @@ class HeadlessPlay {
     std::uint64_t frameMs_;
     std::uint64_t timeMs_ = 0;
     bool firstFrame_ = true;
+    bool gameLoopOrder_ = false;
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<Game> game_;
     Player player_;

@@ -73,6 +73,30 @@ TEST_P(RewindEquivalence, RewindingToAMomentGivesThePlayAsItStoodThen) {
     }
 }
 
+TEST_P(RewindEquivalence, InTheGamesOwnFrameOrderToo) {
+    const int level = GetParam();
+    const std::uint64_t won = winningTime(level);
+    int compared = 0;
+    for (double fraction : {0.3, 0.8}) {
+        const std::uint64_t target = static_cast<std::uint64_t>(won * fraction) / 16 * 16;
+        auto play = std::make_unique<HeadlessPlay>();
+        play->useGameLoopOrder();
+        ASSERT_TRUE(play->startBuiltIn(level, HeadlessPlay::seasonedPlayer()));
+        play->setActions(ReplayStore::solution(level)->actions);
+        play->runTo(target);
+        const nlohmann::json atTarget = worldState(play->dump());
+        play->runTo(target + 3000);
+        if (play->outcome() != "playing") continue;
+        EXPECT_FALSE(play->game().inputLog().callsBeforeUpdate);
+        ASSERT_TRUE(play->game().rewindTo(target));
+        const nlohmann::json difference = nlohmann::json::diff(atTarget, worldState(play->dump()));
+        EXPECT_TRUE(difference.empty())
+            << "level " << level << " rewound to " << target << " ms: " << difference.dump();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // A walk-through, a level with holes and blocks, and one with monsters.
 INSTANTIATE_TEST_SUITE_P(BuiltInLevels, RewindEquivalence, ::testing::Values(0, 9, 20, 30));
 
