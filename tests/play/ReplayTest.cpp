@@ -233,6 +233,30 @@ TEST_F(Watching, TheKeptBestRunPlaysToTheWinAndThenLeaves) {
     EXPECT_FALSE(sawLine("event gameEvent_complete"));
 }
 
+TEST_F(Watching, ARunKeptInTheGameLoopsFrameOrderPlaysToTheWinToo) {
+    nlohmann::json kept;
+    {
+        play = std::make_unique<HeadlessPlay>();
+        play->useGameLoopOrder();
+        ASSERT_TRUE(play->startBuiltIn(3, HeadlessPlay::seasonedPlayer()));
+        play->setActions(ReplayStore::solution(3)->actions);
+        runUntilEnded();
+        ASSERT_EQ(play->outcome(), "won");
+        kept = ReplayStore::store()->values();
+        play.reset();
+    }
+    play = std::make_unique<HeadlessPlay>();
+    play->useGameLoopOrder();
+    ReplayStore::use(std::make_unique<MemoryStore>(ReplayStore::STORE_NAME, kept));
+    auto best = ReplayStore::bestRun(3);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_FALSE(best->callsBeforeUpdate);
+    ASSERT_TRUE(play->startWatching(3, HeadlessPlay::seasonedPlayer(), *best));
+    runUntilEnded();
+    EXPECT_EQ(play->outcome(), "won");
+    EXPECT_EQ(game().playTimeMs(), best->durationMs());
+}
+
 TEST_F(Watching, AnyKeyButPauseLeavesTheWatch) {
     play = std::make_unique<HeadlessPlay>();
     ASSERT_TRUE(play->startWatching(3, HeadlessPlay::seasonedPlayer(), *ReplayStore::solution(3)));
