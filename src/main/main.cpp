@@ -7,6 +7,7 @@
 #include "debug/DebugConsole.h"
 #include "editor/EditorEntry.h"
 #include "game/GameInput.h"
+#include "play/ReplayStore.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/Application.h"
 #include "shell/Main.h"
@@ -32,6 +33,8 @@ int main() {
     // The player's own key bindings, and the sound captions drawn above every screen (they
     // show only when the player has switched captions on).
     tw::GameInput::loadKeyBindings();
+    // Best runs and lost counts, for the level select's replays and "Watch solution".
+    tw::ReplayStore::open();
     tw::CaptionOverlay::install(app->stage());
     app->run();
 

@@ -171,6 +171,7 @@ bool Game::build(bool rebuilding) {
     const int levelIndex = levelIndex_;
     registerGameRenderers();
     kernel_ = std::make_unique<GameKernel>(KERNEL_FPS);
+    kernel_->setSpeed(watching_ ? 1.0 : speed_);
     kernel_->modelManager()->profilerOn = true;
     kernel_->renderManager()->profilerOn = true;
     pugi::xml_document config;
@@ -635,7 +636,7 @@ void Game::end(bool won) {
     }
     const bool builtIn = !fromEditor_ && !levelBytes_ && dynamic_cast<LiveInput*>(input_.get());
     if (won) {
-        if (builtIn) ReplayStore::recordWin(levelIndex_, log_);
+        if (builtIn && speed_ == 1.0) ReplayStore::recordWin(levelIndex_, log_);
         later(WIN_DIALOG_DELAY_MS, "winDialog", [this] { showWinDialog(); });
     } else {
         if (builtIn) ReplayStore::recordLoss(levelIndex_);

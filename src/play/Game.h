@@ -111,6 +111,11 @@ class Game : public Sprite, public HudHost {
     // One call installs another control that rewinds while it is held (a gamepad button);
     // the rewind action's keys (Backspace unless rebound) always do.
     static void setRewindButton(std::function<bool()> held);
+    // The player's choice of a slower game (1, 0.75 or 0.5), set before init. Every build of
+    // the play uses it, so a rewind rebuilds at the speed that was played. Only full-speed
+    // wins are kept as replays, since a replay runs at full speed.
+    void setSpeed(double speed) { speed_ = speed > 0 && speed <= 1 ? speed : 1.0; }
+    double speed() const { return speed_; }
     // Whether each frame runs the delayed calls before the play, as the headless play's
     // frames do, or after it, as the game's frame loop does (the default).
     static void setCallsBeforeUpdate(bool before);
@@ -219,6 +224,7 @@ class Game : public Sprite, public HudHost {
     double lastRebuildMs_ = 0;
     double lastBuildMs_ = 0;
     bool watching_ = false;
+    double speed_ = 1.0;
     WatchEnd watchEnd_ = WatchEnd::Quit;
     ReplayLog watchLog_;
     std::size_t watchFrame_ = 0;

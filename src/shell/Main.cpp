@@ -5,6 +5,7 @@
 #include "ads/Ad.h"
 #include "debug/Debug.h"
 #include "game/GameEvent.h"
+#include "game/GameSettings.h"
 #include "game/SaveUtil.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
@@ -374,7 +375,13 @@ void Main::startGame() {
     listen(GameEvent::SKIP, [this](GameEvent&) { levelSkipped(); });
     listen(GameEvent::QUIT, [this](GameEvent&) { leaveLevel(); });
     listen(GameEvent::EDIT, [this](GameEvent&) { fadeToState(EDITOR); });
-    game_->init(player_, levelIndex_, editorLevel_);
+    // A chosen replay is watched once; restarting from it plays the level.
+    const bool watch = watchBestRun_ && !editorLevel_;
+    watchBestRun_ = false;
+    if (!watch || !game_->initWatchingBestRun(player_, levelIndex_)) {
+        game_->setSpeed(GameSettings::gameSpeed());
+        game_->init(player_, levelIndex_, editorLevel_);
+    }
     if (!SoundEngine::isPlaying(IN_GAME_MUSIC)) {
         SoundEngine::loop(IN_GAME_MUSIC, fadingInTo(IN_GAME_MUSIC_VOLUME));
     } else {
@@ -427,6 +434,7 @@ void Main::levelsPlay(GameEvent& event) {
         return;
     }
     levelIndex_ = static_cast<int>(*level);
+    watchBestRun_ = event.params().getBool("watch").value_or(false);
     fadeToState(GAME);
     SoundEngine::fadeOut(MAIN_MENU_MUSIC, MUSIC_FADE_SECONDS);
 }

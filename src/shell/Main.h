@@ -173,6 +173,7 @@ class Main : public MovieClip {
     Player player_;
     int levelIndex_ = 0;
     std::shared_ptr<ByteBuffer> editorLevel_;
+    bool watchBestRun_ = false;
 
     bool started_ = false;
     bool fadingToState_ = false;
