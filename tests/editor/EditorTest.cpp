@@ -4,9 +4,13 @@
 #include "editor/EditorPropertiesWindow.h"
 #include "level/LevelXml.h"
 #include "level/Zlib.h"
+#include "platform/system/Random.h"
 #include "platform/ui/UiLayer.h"
 #include "render/DisplayObjectCameraView.h"
+#include "world/FixedTiles.h"
 #include "world/Switches.h"
+
+#include <set>
 
 namespace tw::test {
 namespace {
@@ -472,6 +476,34 @@ TEST_F(EditorTest, TheWiringAndTheChecksFollowTheLevel) {
     EXPECT_EQ(editor->report().unpartnered.size(), 1u);
     EXPECT_NE(editor->hud()->checksSummary().find("1 warnings"), std::string::npos)
         << editor->hud()->checksSummary();
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// What the designer sees is what the file keeps: each stamped collectible keeps the picture
+// it was drawn with, through a save.
+TEST_F(EditorTest, StampedCollectiblesKeepTheirOwnPicturesInTheSave) {
+    seedRandom(7);
+    pointAt(0, 0);
+    editor->createPreviewTile("collectible");
+    const std::vector<std::pair<int, int>> cells = {{1, 1}, {3, 1}, {5, 1},
+                                                    {7, 1}, {9, 1}, {11, 1}};
+    for (const auto& [c, r] : cells) click(c, r);
+    std::vector<int> shown;
+    for (const auto& [c, r] : cells) {
+        auto* tile = dynamic_cast<Collectible*>(staticAt(c, r));
+        ASSERT_NE(tile, nullptr) << c << "," << r;
+        shown.push_back(tile->frame);
+        Bundle values;
+        tile->save(values);
+        EXPECT_EQ(values.getInt("frame"), tile->frame);
+    }
+    // Six draws from [1, 13) are not all alike.
+    EXPECT_GT(std::set<int>(shown.begin(), shown.end()).size(), 1u);
 }
 
 }  // namespace
