@@ -2,8 +2,10 @@
 // sound sheet, the same pictures every run, and the usual error lines.
 #include <cairo.h>
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ToolRun.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,11 +22,9 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tooltest::runTool;
+using tooltest::slurp;
+using tooltest::ToolRun;
 
 class AssetsCommand : public ::testing::Test {
   protected:
@@ -38,15 +38,13 @@ class AssetsCommand : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
     fs::path at(const std::string& name) const { return dir_ / name; }
 
-    int run(const std::vector<std::string>& args, std::string* out = nullptr,
+    int run(std::vector<std::string> args, std::string* out = nullptr,
             std::string* err = nullptr) const {
-        std::string command = std::string("'") + TW_TOOL_LEVEL + "' assets";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >'" + at("stdout.txt").string() + "' 2>'" + at("stderr.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        if (out) *out = slurp(at("stdout.txt"));
-        if (err) *err = slurp(at("stderr.txt"));
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        args.insert(args.begin(), "assets");
+        const ToolRun r = runTool(TW_TOOL_LEVEL, args, dir_);
+        if (out) *out = r.out;
+        if (err) *err = r.err;
+        return r.status;
     }
 
     fs::path dir_;

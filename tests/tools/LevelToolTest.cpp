@@ -1,6 +1,8 @@
 // tarrowind-level convert and info, run as a separate process on files in a scratch folder.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "ToolRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,17 +17,9 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tooltest::runTool;
+using tooltest::slurp;
+using tooltest::ToolRun;
 
 void spit(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary)
@@ -50,15 +44,7 @@ class LevelTool : public ::testing::Test {
     fs::path at(const std::string& name) const { return dir_ / name; }
 
     ToolRun run(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + TW_TOOL_LEVEL + "'";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >'" + at("stdout.txt").string() + "' 2>'" + at("stderr.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(at("stdout.txt")),
-                  slurp(at("stderr.txt"))};
-        fs::remove(at("stdout.txt"));
-        fs::remove(at("stderr.txt"));
-        return r;
+        return runTool(TW_TOOL_LEVEL, args, dir_);
     }
 
     // Files in the scratch folder, so a failed write can be seen to leave nothing behind.

@@ -1,8 +1,10 @@
 // tarrowind-level play, run as a separate process on the small levels of tests/data/play:
 // scripts that win and lose them end to end, the JSON dump, the progress record, errors.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ToolRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,17 +17,9 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tooltest::runTool;
+using tooltest::slurp;
+using tooltest::ToolRun;
 
 const std::string kData = std::string(TW_TEST_DATA_DIR) + "/play/";
 
@@ -45,16 +39,9 @@ class PlayCommand : public ::testing::Test {
         std::ofstream(at(name), std::ios::binary) << text;
     }
 
-    ToolRun run(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + TW_TOOL_LEVEL + "' play";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >'" + at("stdout.txt").string() + "' 2>'" + at("stderr.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(at("stdout.txt")),
-                  slurp(at("stderr.txt"))};
-        fs::remove(at("stdout.txt"));
-        fs::remove(at("stderr.txt"));
-        return r;
+    ToolRun run(std::vector<std::string> args) const {
+        args.insert(args.begin(), "play");
+        return runTool(TW_TOOL_LEVEL, args, dir_);
     }
 
     fs::path dir_;

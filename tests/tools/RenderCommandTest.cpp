@@ -1,7 +1,9 @@
 // tarrowind-level render: a PNG of what the player sees, at the size asked for.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ToolRun.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,11 +16,9 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tooltest::runTool;
+using tooltest::slurp;
+using tooltest::ToolRun;
 
 // Width and height from the PNG header; 0, 0 when the file is not a PNG.
 std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& bytes) {
@@ -45,13 +45,11 @@ class RenderCommand : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
     fs::path at(const std::string& name) const { return dir_ / name; }
 
-    int run(const std::vector<std::string>& args, std::string* err = nullptr) const {
-        std::string command = std::string("'") + TW_TOOL_LEVEL + "' render";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >/dev/null 2>'" + at("stderr.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        if (err) *err = slurp(at("stderr.txt"));
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    int run(std::vector<std::string> args, std::string* err = nullptr) const {
+        args.insert(args.begin(), "render");
+        const ToolRun r = runTool(TW_TOOL_LEVEL, args, dir_);
+        if (err) *err = r.err;
+        return r.status;
     }
 
     fs::path dir_;

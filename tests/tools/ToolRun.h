@@ -1,0 +1,42 @@
+// Running the built executables from the tool tests: each run's output is captured through
+// files in the test's own scratch folder, so tests can run side by side.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tw::tooltest {
+
+struct ToolRun {
+    int status;  // the exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// program and args are passed quoted, each as one word.
+inline ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& scratch) {
+    const auto outPath = scratch / "stdout.txt";
+    const auto errPath = scratch / "stderr.txt";
+    std::string command = "'" + program + "'";
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " >'" + outPath.string() + "' 2>'" + errPath.string() + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(outPath), slurp(errPath)};
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return r;
+}
+
+}  // namespace tw::tooltest
