@@ -343,28 +343,8 @@ void Hud::setWatchSolutionOffered(bool offered) {
 }
 
 void Hud::addBackToEditorButton() {
-    auto button = std::make_shared<Sprite>();
-    button->setName(BACK_TO_EDITOR_NAME);
-    auto& g = button->graphics();
-    g.lineStyle(1, 0xFFFFFF);
-    g.beginFill(0x2B3A67, 0.9);
-    g.drawRoundRect(0, 0, EDITOR_BUTTON_WIDTH, EDITOR_BUTTON_HEIGHT, 8, 8);
-    g.endFill();
-    auto label = std::make_shared<TextField>();
-    TextFormat format;
-    format.font = "DejaVu Sans Bold";
-    format.size = 12;
-    format.color = 0xFFFFFF;
-    format.bold = true;
-    format.align = TextFormat::Align::Center;
-    label->setFormat(format);
-    label->setSize(EDITOR_BUTTON_WIDTH, EDITOR_BUTTON_HEIGHT);
-    label->setY(4);
-    label->setSelectable(false);
-    label->setText("BACK TO EDITOR");
-    button->addChild(label);
-    button->setMouseChildren(false);
-    button->setButtonMode(true);
+    auto button = makeTextButton(BACK_TO_EDITOR_NAME, "BACK TO EDITOR", EDITOR_BUTTON_WIDTH,
+                                 EDITOR_BUTTON_HEIGHT);
     button->setPosition(EDITOR_BUTTON_X, EDITOR_BUTTON_Y);
     addChild(button);
     backToEditor_ = button;
