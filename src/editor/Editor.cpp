@@ -586,18 +586,14 @@ ByteBufferPtr Editor::levelBytes() {
     return bytes;
 }
 
-void Editor::saveXML() {
-    if (!kernel_) return;
-    auto doc = kernel_->saveAsXML();
-    if (!doc) {
-        setStatus("Nothing to save: the level is empty.", true);
-        return;
-    }
-    const std::string text = LevelXml::toText(*doc);
+// Both forms are saved the same way: the designer picks the file, and the status line says
+// where it went or why it could not be written.
+void Editor::saveThroughDialog(const std::string& title, std::vector<std::uint8_t> data,
+                               const std::string& defaultName,
+                               const std::vector<FileFilter>& filters) {
     std::weak_ptr<bool> alive = alive_;
     fileDialogs().saveData(
-        "Save level (XML)", std::vector<std::uint8_t>(text.begin(), text.end()), "level.lxl",
-        XML_FILTERS, [this, alive](const DialogResult& result) {
+        title, std::move(data), defaultName, filters, [this, alive](const DialogResult& result) {
             if (!live(alive)) return;
             if (result.chosen()) {
                 markClean();
@@ -608,24 +604,26 @@ void Editor::saveXML() {
         });
 }
 
+void Editor::saveXML() {
+    if (!kernel_) return;
+    auto doc = kernel_->saveAsXML();
+    if (!doc) {
+        setStatus("Nothing to save: the level is empty.", true);
+        return;
+    }
+    const std::string text = LevelXml::toText(*doc);
+    saveThroughDialog("Save level (XML)", std::vector<std::uint8_t>(text.begin(), text.end()),
+                      "level.lxl", XML_FILTERS);
+}
+
 void Editor::saveBinary() {
     ByteBufferPtr bytes = levelBytes();
     if (!bytes) {
         setStatus("Nothing to save: the level is empty.", true);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    fileDialogs().saveData(
-        "Save level (binary)", zlibCompress(bytes->bytes()), "level.lvl", BINARY_FILTERS,
-        [this, alive](const DialogResult& result) {
-            if (!live(alive)) return;
-            if (result.chosen()) {
-                markClean();
-                setStatus("Saved " + result.path.string() + ".");
-            } else if (result.outcome == DialogOutcome::Failed) {
-                setStatus("Cannot save " + result.path.string() + ": " + result.error, true);
-            }
-        });
+    saveThroughDialog("Save level (binary)", zlibCompress(bytes->bytes()), "level.lvl",
+                      BINARY_FILTERS);
 }
 
 void Editor::testLevel() {

@@ -29,6 +29,7 @@
 #include "engine/Bundle.h"
 #include "engine/Model.h"
 #include "platform/ByteBuffer.h"
+#include "platform/dialogs/FileDialogs.h"
 #include "platform/display/Container.h"
 #include "world/LevelValidator.h"
 
@@ -129,6 +130,8 @@ class Editor : public Sprite {
     std::string className() const override { return "Editor"; }
 
   private:
+    void saveThroughDialog(const std::string& title, std::vector<std::uint8_t> data,
+                           const std::string& defaultName, const std::vector<FileFilter>& filters);
     void createLevel();
     void destroyLevel();
     bool restoreBytes(const ByteBuffer& bytes);
