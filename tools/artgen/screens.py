@@ -171,7 +171,25 @@ def level_button_frames(d):
     return out
 
 
-ACT_LEADS = ["dog", "bigKid", "girlKid", "heavyKid", "nerdKid"]
+# Who each row of eight levels is about: the first act frees the big kid beside the dog,
+# each later act one more, and the last brings everybody together.
+ACT_CAST = [["dog", "bigKid"], ["girlKid"], ["heavyKid"], ["nerdKid"], CHARACTERS]
+
+
+def act_portraits(cast, x, y):
+    """Portraits for a row's 52 x 52 box at (x, y): one large, two side by side, or a
+    cluster of five (three over two)."""
+    if len(cast) == 1:
+        return portrait(cast[0], 1.45, x + 4, y)
+    if len(cast) == 2:
+        # the newcomer behind, the lead in front
+        return portrait(cast[1], 0.95, x + 24, y + 12) + portrait(cast[0], 0.95, x - 1, y + 12)
+    out = ""
+    for i, who in enumerate(cast):
+        top = i < 3
+        col = i if top else i - 3
+        out += portrait(who, 0.6, x + (0 if top else 9) + col * 17, y + (6 if top else 27))
+    return out
 
 
 def build_levels(lib, d):
@@ -187,7 +205,7 @@ def build_levels(lib, d):
     for row in range(5):
         y = 84 + row * 74
         bg += rect(54, y + 2, 52, 52, "#0f1740", "#3b4f9a", 1.2, rx=10)
-        bg += portrait(ACT_LEADS[row], 1.45, 58, y + 2)
+        bg += act_portraits(ACT_CAST[row], 54, y + 2)
     bg += page_frame()
     children = [{"name": "background_mc", "x": 0, "y": 0, "type": "clip", "playing": False,
                  "frames": [{"art": d.add("levels_background", bg)}]}]
