@@ -541,13 +541,33 @@ void Game::handleInput() {
 }
 
 bool Game::handleCharacterKeys() {
+    std::string pressed;
     for (const auto& entry : CHARACTER_KEYS) {
         if (!input_->keyOnce(GameInput::toKeyCode(entry.key))) continue;
-        Character* chosen = firstCharacter(entry.classname);
-        if (!chosen || chosen == selectedCharacter() || chosen->isLocked) return false;
-        switchCharacter(entry.classname);
-        return true;
+        pressed = entry.classname;
+        break;
     }
+    if (pressed.empty()) {
+        // A shoulder button stands for the number key of the character it steps to, so
+        // the two obey the same rules and a log replays either as the key.
+        PlayInput::Choices selectable;
+        for (const auto& entry : CHARACTER_KEYS) {
+            Character* candidate = firstCharacter(entry.classname);
+            if (candidate && !candidate->isLocked) {
+                selectable.emplace_back(entry.classname, GameInput::toKeyCode(entry.key));
+            }
+        }
+        Character* current = selectedCharacter();
+        const std::uint32_t code =
+            input_->cycledCharacterKey(selectable, current ? current->classname() : "");
+        for (const auto& entry : CHARACTER_KEYS) {
+            if (code != 0 && GameInput::toKeyCode(entry.key) == code) pressed = entry.classname;
+        }
+        if (pressed.empty()) return true;
+    }
+    Character* chosen = firstCharacter(pressed);
+    if (!chosen || chosen == selectedCharacter() || chosen->isLocked) return false;
+    switchCharacter(pressed);
     return true;
 }
 

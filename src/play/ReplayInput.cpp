@@ -173,6 +173,21 @@ std::optional<PlayInput::Point> LiveInput::pointerOnce() {
     return point;
 }
 
+std::uint32_t LiveInput::cycledCharacterKey(const Choices& selectable,
+                                            const std::string& selected) {
+    std::vector<std::string> names;
+    names.reserve(selectable.size());
+    for (const auto& choice : selectable) names.push_back(choice.first);
+    const std::string chosen = GameInput::cycledCharacter(names, selected);
+    if (chosen.empty()) return 0;
+    for (const auto& [name, code] : selectable) {
+        if (name != chosen) continue;
+        press(code);
+        return code;
+    }
+    return 0;
+}
+
 void LiveInput::clear() {
     GameInput::clearInput();
     // A play fed the log clears its keys here too, so it sees the next hold as new.

@@ -7,13 +7,17 @@
 // What is logged: the four directions as holds (a down when the level play would first see
 // one held, an up when it would first see it released, counting the releases a pause's
 // clear makes), and the once-keys (action, reset, pause, the five characters) and clicks as
-// presses in the frame whose question said yes.
+// presses in the frame whose question said yes. A shoulder button's step to another
+// character is logged as a press of that character's number key: the play treats the two
+// alike, at the same point of its frame, so the log needs no word of its own for it and
+// older logs read as before.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,11 @@ class PlayInput {
     virtual bool actionKeyOnce() = 0;
     // Where the pointer went down, once per press.
     virtual std::optional<Point> pointerOnce() = 0;
+    // The shoulder buttons' step through the characters that may be chosen now, each given
+    // with its number key's default code, in key order: the chosen one's code, or 0.
+    using Choices = std::vector<std::pair<std::string, std::uint32_t>>;
+    virtual std::uint32_t cycledCharacterKey(const Choices& selectable,
+                                             const std::string& selected) = 0;
     // Everything released, every once-report armed.
     virtual void clear() = 0;
 };
@@ -56,6 +65,9 @@ class ScriptInput : public PlayInput {
     bool keyOnce(std::uint32_t code) override;
     bool actionKeyOnce() override;
     std::optional<Point> pointerOnce() override;
+    // Always 0: a log holds a cycle as the chosen character's key press, which keyOnce
+    // reports in the same place of the frame.
+    std::uint32_t cycledCharacterKey(const Choices&, const std::string&) override { return 0; }
     void clear() override;
 
     // Runs the HUD's controls (choose, pause, resume) in their place among the frame's
@@ -93,6 +105,8 @@ class LiveInput : public PlayInput {
     bool keyOnce(std::uint32_t code) override;
     bool actionKeyOnce() override;
     std::optional<Point> pointerOnce() override;
+    std::uint32_t cycledCharacterKey(const Choices& selectable,
+                                     const std::string& selected) override;
     void clear() override;
     // A HUD control used between frames: logged in the next frame, where a play fed the
     // log applies it.
