@@ -74,7 +74,10 @@ int channel(std::uint32_t rgb, int shift) {
 }
 
 // The void cells: a soft glow of navy where they meet the rooms, fading into the deep over
-// two or three cells, with a grain too faint to read as anything but texture.
+// two or three cells, with a grain too faint to read as anything but texture. The distance
+// to the rooms is read between cell centres, so the glow has no steps; the reading is split
+// into a pass along each pixel row and a table along the columns, so a pixel costs a few
+// multiplications.
 void paintVoid(BitmapData& floor, int columns, int rows, const GridRenderer::VoidMask& outside) {
     constexpr int w = TileRenderer::tilew, h = TileRenderer::tileh;
     const std::vector<int> steps = stepsFromRooms(columns, rows, outside);
@@ -83,40 +86,50 @@ void paintVoid(BitmapData& floor, int columns, int rows, const GridRenderer::Voi
         row = std::clamp(row, 0, rows - 1);
         return double(steps[column * rows + row]);
     };
+    const int width = std::min(floor.width(), columns * w);
+    const int height = std::min(floor.height(), rows * h);
+    // Along x: the cell column on the left of the pixel's centre and how far past it.
+    std::vector<int> left(width);
+    std::vector<double> past(width);
+    for (int x = 0; x < width; ++x) {
+        const double u = (x + 0.5) / w - 0.5;
+        left[x] = int(std::floor(u));
+        past[x] = u - left[x];
+    }
+    std::vector<double> acrossRow(columns + 2);
     cairo_surface_t* surface = floor.surface();
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const int deep[3] = {channel(GridRenderer::VOID_DEEP, 16), channel(GridRenderer::VOID_DEEP, 8),
                          channel(GridRenderer::VOID_DEEP, 0)};
-    const int near[3] = {channel(GridRenderer::VOID_NEAR, 16), channel(GridRenderer::VOID_NEAR, 8),
-                         channel(GridRenderer::VOID_NEAR, 0)};
-    for (int column = 0; column < columns; ++column) {
-        for (int row = 0; row < rows; ++row) {
+    const int rise[3] = {channel(GridRenderer::VOID_NEAR, 16) - deep[0],
+                         channel(GridRenderer::VOID_NEAR, 8) - deep[1],
+                         channel(GridRenderer::VOID_NEAR, 0) - deep[2]};
+    for (int y = 0; y < height; ++y) {
+        const int row = y / h;
+        const double v = (y + 0.5) / h - 0.5;
+        const int top = int(std::floor(v));
+        const double fy = v - top;
+        // acrossRow[c + 1]: the distance at this pixel row, at the centre of column c.
+        for (int c = -1; c <= columns; ++c) {
+            acrossRow[c + 1] = stepsAt(c, top) * (1 - fy) + stepsAt(c, top + 1) * fy;
+        }
+        auto* line = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int column = 0; column < columns; ++column) {
             if (!outside[column * rows + row]) continue;
-            for (int y = row * h; y < (row + 1) * h && y < floor.height(); ++y) {
-                // The distance is read between cell centres, so the glow has no steps.
-                const double v = (y + 0.5) / h - 0.5;
-                const int r0 = int(std::floor(v));
-                const double fy = v - r0;
-                auto* line = reinterpret_cast<std::uint32_t*>(data + y * stride);
-                for (int x = column * w; x < (column + 1) * w && x < floor.width(); ++x) {
-                    const double u = (x + 0.5) / w - 0.5;
-                    const int c0 = int(std::floor(u));
-                    const double fx = u - c0;
-                    const double d =
-                        (stepsAt(c0, r0) * (1 - fx) + stepsAt(c0 + 1, r0) * fx) * (1 - fy) +
-                        (stepsAt(c0, r0 + 1) * (1 - fx) + stepsAt(c0 + 1, r0 + 1) * fx) * fy;
-                    const double glow = std::pow(std::clamp(1.0 - (d - 0.5) / 2.5, 0.0, 1.0), 2);
-                    const int noise = grain(x, y);
-                    std::uint32_t pixel = 0xFF000000u;
-                    for (int k = 0; k < 3; ++k) {
-                        const int value =
-                            int(std::lround(deep[k] + (near[k] - deep[k]) * glow)) + noise;
-                        pixel |= std::uint32_t(std::clamp(value, 0, 255)) << (16 - 8 * k);
-                    }
-                    line[x] = pixel;
+            for (int x = column * w; x < (column + 1) * w && x < width; ++x) {
+                const double d = acrossRow[left[x] + 1] * (1 - past[x]) +
+                                 acrossRow[left[x] + 2] * past[x];
+                const double fade = std::clamp(1.0 - (d - 0.5) / 2.5, 0.0, 1.0);
+                const double glow = fade * fade;
+                const int noise = grain(x, y);
+                std::uint32_t pixel = 0xFF000000u;
+                for (int k = 0; k < 3; ++k) {
+                    const int value = deep[k] + int(rise[k] * glow + 0.5) + noise;
+                    pixel |= std::uint32_t(std::clamp(value, 0, 255)) << (16 - 8 * k);
                 }
+                line[x] = pixel;
             }
         }
     }
