@@ -91,12 +91,16 @@ class ClockSwap {
     ManualClock manual_;
 };
 
+// Sounds nobody hears: neither played nor captioned. The captions are held apart from the
+// mute, since a player who plays without sound may still read them.
 class Silence {
   public:
     Silence() : wasMuted_(SoundEngine::isMuted()) {
         if (!wasMuted_) SoundEngine::mute();
+        SoundEngine::holdCaptions();
     }
     ~Silence() {
+        SoundEngine::releaseCaptions();
         if (!wasMuted_) SoundEngine::unMute();
     }
     Silence(const Silence&) = delete;
@@ -1011,7 +1015,13 @@ void Game::updateWatch() {
         inFrame_ = true;
         while (initialised_ && !ended_ && !reported_ &&
                watchLog_.frameTime(watchFrame_) <= playNow) {
-            runLogFrame(watchLog_.frameTime(watchFrame_++), clockOffset_, clock.manual());
+            const std::uint64_t ms = watchLog_.frameTime(watchFrame_++);
+            // After a late display frame (a load, a stall) the run catches up at once; what
+            // lies well behind the present is not seen, so it is not heard or captioned
+            // either. A frame or two of ordinary jitter is still heard.
+            std::optional<Silence> behind;
+            if (ms + WATCH_HEARD_BEHIND_MS < playNow) behind.emplace();
+            runLogFrame(ms, clockOffset_, clock.manual());
         }
         inFrame_ = false;
     }

@@ -58,6 +58,9 @@ class Game : public Sprite, public HudHost {
     static constexpr std::uint64_t SELECT_GLOW_DELAY_MS = 2000;
     static constexpr std::uint64_t WIN_DIALOG_DELAY_MS = 2100;
     static constexpr std::uint64_t LOSE_DIALOG_DELAY_MS = 1500;
+    // A watched run's frames further behind the present than this, run to catch up after
+    // a late display frame, play silently.
+    static constexpr std::uint64_t WATCH_HEARD_BEHIND_MS = 100;
 
     Game();
     ~Game() override;

@@ -52,6 +52,7 @@ struct SoundEngine::State {
     bool captions = false;
     std::map<std::uint64_t, CaptionListener> captionListeners;
     std::uint64_t nextCaptionListener = 1;
+    int captionHolds = 0;
 };
 
 SoundEngine::State& SoundEngine::state() {
@@ -147,7 +148,7 @@ void SoundEngine::play(const std::string& name, const SoundOptions& options) {
 
 void SoundEngine::announce(const std::string& name) {
     State& s = state();
-    if (!s.captions || s.captionListeners.empty()) return;
+    if (!s.captions || s.captionHolds > 0 || s.captionListeners.empty()) return;
     const std::string caption = Captions::captionFor(name);
     if (caption.empty()) return;
     // A listener may remove itself (or another) while being told.
@@ -155,6 +156,19 @@ void SoundEngine::announce(const std::string& name) {
     for (const auto& [id, listener] : listeners) {
         if (state().captionListeners.contains(id)) listener(caption, name);
     }
+}
+
+void SoundEngine::holdCaptions() {
+    ++state().captionHolds;
+}
+
+void SoundEngine::releaseCaptions() {
+    State& s = state();
+    if (s.captionHolds > 0) --s.captionHolds;
+}
+
+bool SoundEngine::captionsHeld() {
+    return state().captionHolds > 0;
 }
 
 void SoundEngine::setCaptionsEnabled(bool on) {
@@ -311,6 +325,7 @@ void SoundEngine::reset() {
     s.isOff = false;
     s.volume = 1;
     s.captions = false;
+    s.captionHolds = 0;
     s.captionListeners.clear();
     SoundObject::resetTicks();
 }

@@ -93,6 +93,12 @@ class SoundEngine {
     static bool captionsEnabled();
     static std::uint64_t addCaptionListener(CaptionListener listener);
     static void removeCaptionListener(std::uint64_t id);
+    // While held, no sound is announced, whether or not the engine is muted: for sounds
+    // the player never hears, such as a rewind's rebuild. Holds nest; each release undoes
+    // one hold.
+    static void holdCaptions();
+    static void releaseCaptions();
+    static bool captionsHeld();
 
     // Stops the last playback of every sound object and forgets the sounds and the loader.
     static void destroy();

@@ -31,6 +31,29 @@ TEST_F(CaptionOverlayTest, WithCaptionsOffPlayedSoundsShowNothing) {
     EXPECT_EQ(overlay->numChildren(), 0);
 }
 
+TEST_F(CaptionOverlayTest, SoundsPlayedWhileCaptionsAreHeldShowNothingEvenUnmuted) {
+    GameSettings::setCaptions(true);
+    install();
+    SoundEngine::holdCaptions();
+    SoundEngine::holdCaptions();
+    SoundEngine::play("DogBarkSnd", 0.6);
+    SoundEngine::releaseCaptions();
+    // One hold is left.
+    SoundEngine::play("DoorOpenSnd");
+    EXPECT_TRUE(SoundEngine::captionsHeld());
+    EXPECT_TRUE(overlay->captions().empty());
+    EXPECT_EQ(mixer.startedNames(), (Lines{"DogBarkSnd", "DoorOpenSnd"}));  // still heard
+    SoundEngine::releaseCaptions();
+    SoundEngine::releaseCaptions();  // one too many changes nothing
+    EXPECT_FALSE(SoundEngine::captionsHeld());
+    runFor(200);
+    SoundEngine::play("DogBarkSnd", 0.6);
+    EXPECT_EQ(overlay->captions(), (Lines{"[bark]"}));
+    SoundEngine::holdCaptions();
+    SoundEngine::reset();
+    EXPECT_FALSE(SoundEngine::captionsHeld());
+}
+
 TEST_F(CaptionOverlayTest, PlayedSoundsShowTheirCaptionsAtTheBottomNewestLast) {
     GameSettings::setCaptions(true);
     install();
