@@ -1,5 +1,7 @@
 #include "game/GameInput.h"
 
+#include <algorithm>
+
 #include <optional>
 
 #include "game/StageInput.h"
@@ -174,6 +176,22 @@ bool GameInput::actionKeyOnce(GameAction action) {
 
 bool GameInput::rewindKeyOnce() {
     return actionKeyOnce(GameAction::Rewind);
+}
+
+std::uint32_t GameInput::keyForAction(GameAction action) {
+    const State& s = state();
+    const KeyBindings::Keys defaults = KeyBindings::defaultKeys(action, s.altDirKeys);
+    const KeyBindings::Keys bound = s.bindings.keys(action, s.altDirKeys);
+    if (!defaults.empty()) {
+        const std::uint32_t own = defaults.front();
+        if (std::find(bound.begin(), bound.end(), own) != bound.end() &&
+            s.bindings.clashes(action, own, s.altDirKeys).empty()) {
+            return own;
+        }
+    }
+    const KeyBindings::Keys pad = KeyBindings::padKeys(action);
+    if (!pad.empty()) return pad.front();
+    return defaults.empty() ? 0 : defaults.front();
 }
 
 int GameInput::characterCycleOnce() {

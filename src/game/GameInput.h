@@ -136,6 +136,11 @@ class GameInput {
     static bool actionKey(GameAction action);
     static bool actionKeyOnce(GameAction action);
     static bool rewindKeyOnce();
+    // The key an on-screen button of the action sends so that it drives that action alone
+    // whatever the player bound: the action's first default key while that key still
+    // drives the action and nothing else, otherwise the controller's button for it, which
+    // no binding takes.
+    static std::uint32_t keyForAction(GameAction action);
     // The controller's shoulder buttons: -1 for the previous character, 1 for the next, 0
     // for none (both at once cancel out).
     static int characterCycleOnce();

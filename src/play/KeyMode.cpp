@@ -1,9 +1,11 @@
 #include "play/KeyMode.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "debug/Debug.h"
+#include "game/GameInput.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
@@ -15,15 +17,16 @@ namespace {
 struct TouchKey {
     const char* name;
     std::uint32_t code;
+    std::optional<GameAction> action;
 };
 
-constexpr std::array<TouchKey, 7> TOUCH_KEYS = {{{"RightBtn", 39},
-                                                 {"LeftBtn", 37},
-                                                 {"UpBtn", 38},
-                                                 {"DownBtn", 40},
-                                                 {"SpaceBtn", 32},
-                                                 {"med", 88},
-                                                 {"krot", 90}}};
+const std::array<TouchKey, 7> TOUCH_KEYS = {{{"RightBtn", 39, GameAction::Right},
+                                             {"LeftBtn", 37, GameAction::Left},
+                                             {"UpBtn", 38, GameAction::Up},
+                                             {"DownBtn", 40, GameAction::Down},
+                                             {"SpaceBtn", 32, GameAction::Action},
+                                             {"med", 88, std::nullopt},
+                                             {"krot", 90, std::nullopt}}};
 
 }  // namespace
 
@@ -65,6 +68,14 @@ std::uint32_t KeyMode::keyCodeOf(const std::string& buttonName) {
     return 0;
 }
 
+std::uint32_t KeyMode::sentKeyCodeOf(const std::string& buttonName) {
+    for (const auto& key : TOUCH_KEYS) {
+        if (buttonName != key.name) continue;
+        return key.action ? GameInput::keyForAction(*key.action) : key.code;
+    }
+    return 0;
+}
+
 bool KeyMode::isHorizontal(const std::string& buttonName) {
     return buttonName == "RightBtn" || buttonName == "LeftBtn";
 }
@@ -83,7 +94,9 @@ void KeyMode::touchBegin(TouchEvent& event) {
     release(last);
     last = name;
     showButtonFrame(name, 2);
-    dispatchKey(KeyboardEvent::KEY_DOWN, keyCodeOf(name));
+    const std::uint32_t code = sentKeyCodeOf(name);
+    sent_[name] = code;
+    dispatchKey(KeyboardEvent::KEY_DOWN, code);
 }
 
 void KeyMode::touchEnd(TouchEvent& event) {
@@ -94,13 +107,18 @@ void KeyMode::touchEnd(TouchEvent& event) {
     // The button stays remembered: a later touch in its group sends one more key-up, which
     // the keyboard state takes as a plain release.
     showButtonFrame(name, 1);
-    dispatchKey(KeyboardEvent::KEY_UP, keyCodeOf(name));
+    dispatchKey(KeyboardEvent::KEY_UP, releaseCode(name));
 }
 
 void KeyMode::release(const std::string& buttonName) {
     if (buttonName.empty()) return;
     showButtonFrame(buttonName, 1);
-    dispatchKey(KeyboardEvent::KEY_UP, keyCodeOf(buttonName));
+    dispatchKey(KeyboardEvent::KEY_UP, releaseCode(buttonName));
+}
+
+std::uint32_t KeyMode::releaseCode(const std::string& buttonName) const {
+    auto it = sent_.find(buttonName);
+    return it != sent_.end() ? it->second : sentKeyCodeOf(buttonName);
 }
 
 void KeyMode::showButtonFrame(const std::string& buttonName, int frame) {

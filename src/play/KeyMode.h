@@ -2,6 +2,10 @@
 // key event a keyboard would send, dispatched on the stage, so the keyboard state and the
 // level play need no touch code of their own.
 //
+// A button of one of the player's actions sends the key that drives that action alone, so
+// it keeps its meaning when the player rebinds keys (GameInput::keyForAction): with the
+// game's own bindings, its default key.
+//
 // Buttons come in two groups, the horizontal pair (RightBtn, LeftBtn) and the rest (UpBtn,
 // DownBtn, SpaceBtn, med, krot). A touch on a button first releases the last button touched
 // in its group, so one horizontal and one other key can be held together (walking
@@ -9,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,8 +36,11 @@ class KeyMode : public MovieClip {
     // Releases the remembered buttons and stops listening to the stage.
     void remove();
 
-    // The key code a button sends; 0 for a name that is not a button.
+    // The key code a button stands for, in the game's own keys; 0 for a name that is not a
+    // button.
     static std::uint32_t keyCodeOf(const std::string& buttonName);
+    // The key code a button sends now, under the player's bindings.
+    static std::uint32_t sentKeyCodeOf(const std::string& buttonName);
     static bool isHorizontal(const std::string& buttonName);
 
     std::string className() const override { return "KeyMode"; }
@@ -43,6 +51,7 @@ class KeyMode : public MovieClip {
     // The touch buttons are named; the touched object may be art inside one.
     std::string buttonNameOf(const DisplayObject* object) const;
     void release(const std::string& buttonName);
+    std::uint32_t releaseCode(const std::string& buttonName) const;
     void showButtonFrame(const std::string& buttonName, int frame);
     void dispatchKey(const char* type, std::uint32_t code);
 
@@ -51,6 +60,8 @@ class KeyMode : public MovieClip {
     ListenerId touchEndListener_ = 0;
     std::string lastHorizontal_;
     std::string lastOther_;
+    // What each held button sent, so its release matches whatever is bound by then.
+    std::map<std::string, std::uint32_t> sent_;
 };
 
 }  // namespace tw
