@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <mutex>
+#include <utility>
 
 #include "platform/store/FileStore.h"
 
@@ -51,8 +52,8 @@ std::filesystem::path localStoreRoot() {
     return prefPath;
 }
 
-void setLocalStoreRoot(std::optional<std::filesystem::path> root) {
-    rootOverride() = std::move(root);
+std::optional<std::filesystem::path> setLocalStoreRoot(std::optional<std::filesystem::path> root) {
+    return std::exchange(rootOverride(), std::move(root));
 }
 
 OpenStoreResult openLocalStore(const std::string& name, const std::string& localPath) {

@@ -78,7 +78,8 @@ OpenStoreResult openLocalStore(const std::string& name, const std::string& local
 
 // The folder openLocalStore uses: by default SDL's preference path for this game.
 std::filesystem::path localStoreRoot();
-// Redirects every later openLocalStore; nullopt restores the default folder.
-void setLocalStoreRoot(std::optional<std::filesystem::path> root);
+// Redirects every later openLocalStore; nullopt restores the default folder. Returns the
+// redirection it replaces, so that a nested one can hand the folder back on leaving.
+std::optional<std::filesystem::path> setLocalStoreRoot(std::optional<std::filesystem::path> root);
 
 }  // namespace tw

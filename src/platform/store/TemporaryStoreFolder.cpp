@@ -14,13 +14,14 @@ TemporaryStoreFolder::TemporaryStoreFolder() {
 }
 
 TemporaryStoreFolder::~TemporaryStoreFolder() {
-    if (installed_) setLocalStoreRoot(std::nullopt);
+    if (installed_) setLocalStoreRoot(previousRoot_);
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
 
 void TemporaryStoreFolder::install() {
-    setLocalStoreRoot(path_);
+    if (installed_) return;
+    previousRoot_ = setLocalStoreRoot(path_);
     installed_ = true;
 }
 

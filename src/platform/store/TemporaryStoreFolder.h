@@ -1,9 +1,11 @@
 // A fresh folder under the system's temporary directory for stores in tests; removed with
 // everything in it when the object goes. install() makes it the root of openLocalStore
-// until destruction.
+// until destruction, which hands the root back to whatever it was before (a test
+// program's own scratch folder, say), not to the user's data folder.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/store/FileStore.h"
 
@@ -24,6 +26,7 @@ class TemporaryStoreFolder {
   private:
     std::filesystem::path path_;
     bool installed_ = false;
+    std::optional<std::filesystem::path> previousRoot_;
 };
 
 }  // namespace tw
