@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -135,12 +136,13 @@ class ShellTest : public ::testing::Test {
             services.trace = [](const std::string&) {};
             return std::make_unique<Ad>(std::move(services));
         };
-        options.createEditor = [this] {
+        options.createEditor = [this]() -> std::shared_ptr<EditorScreen> {
+            if (realEditor) return realEditor();
             auto editor = std::make_shared<FakeEditor>();
             editors.push_back(editor);
             return editor;
         };
-        options.developerMode = false;
+        options.developerMode = developerMode;
         shell = std::make_shared<Main>(std::move(options));
         stage->addChild(shell);
     }
@@ -213,6 +215,10 @@ class ShellTest : public ::testing::Test {
     std::shared_ptr<Main> shell;
     RecordingAdvertising* advertising = nullptr;
     std::vector<std::shared_ptr<FakeEditor>> editors;
+    // Set before start(): the shell makes its editors with this in place of FakeEditor (the
+    // editor's own tests hand it the real one), and its console takes typed commands.
+    std::function<std::shared_ptr<EditorScreen>()> realEditor;
+    bool developerMode = false;
     std::string openedStore;
     std::vector<std::string> output;
 };
