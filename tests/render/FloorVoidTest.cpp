@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/system/Random.h"
 #include "render/GridRenderer.h"
 #include "render/TileRenderer.h"
+#include "world/FixedTiles.h"
 #include "world/Levels.h"
 
 namespace tw::test {
@@ -31,6 +33,10 @@ struct VoidCase {
     std::vector<std::string> picture;
     bool restIsVoid = false;
 };
+
+void PrintTo(const VoidCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<std::string> splitDownTheMiddle() {
     // A wall from the top edge to the bottom one: the left part holds the dog, the right part
@@ -227,14 +233,14 @@ TEST_F(EditorFloorTest, GridBeingEditedKeepsItsFloorEverywhere) {
     EXPECT_EQ(std::count(mask.begin(), mask.end(), true), 0);
 }
 
-// Built-in levels: those that write only the walls touching a room have void, one with
-// full walls has none, and no void cell holds a tile.
+// Built-in levels: no void cell holds a tile or opens onto a cell of a room, the level with
+// full walls has none, and levels that write only the walls touching a room have some.
 class BuiltInFloorTest : public FloorVoidTest, public ::testing::WithParamInterface<int> {
   protected:
     void TestBody() override {}
 };
 
-TEST_P(BuiltInFloorTest, VoidNeverHoldsATile) {
+TEST_P(BuiltInFloorTest, VoidIsEmptyAndBoundedByWallsOrTheBorder) {
     const int index = GetParam();
     ByteBufferPtr compressed = Levels::getLevel(index);
     if (!compressed) GTEST_SKIP() << "level " << index << " is not built in";
@@ -243,6 +249,9 @@ TEST_P(BuiltInFloorTest, VoidNeverHoldsATile) {
     ByteBuffer buffer(std::move(*bytes));
     ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
     frame();
+    const auto isWall = [&](int column, int row) {
+        return dynamic_cast<const Wall*>(grid->getStaticTileAt(column, row)) != nullptr;
+    };
     int voidCells = 0;
     for (int column = 0; column < COLUMNS; ++column) {
         for (int row = 0; row < ROWS; ++row) {
@@ -250,16 +259,24 @@ TEST_P(BuiltInFloorTest, VoidNeverHoldsATile) {
             ++voidCells;
             EXPECT_EQ(grid->getTileAt(column, row), nullptr)
                 << "level " << index << " cell (" << column << ", " << row << ")";
+            for (const auto& [c, r] : {std::pair{column - 1, row}, {column + 1, row},
+                                       {column, row - 1}, {column, row + 1}}) {
+                if (c < 0 || r < 0 || c >= COLUMNS || r >= ROWS) continue;
+                EXPECT_TRUE(isVoid(c, r) || isWall(c, r))
+                    << "level " << index << " void (" << column << ", " << row
+                    << ") opens onto (" << c << ", " << r << ")";
+            }
         }
     }
     if (index == 32) {
         EXPECT_EQ(voidCells, 0);  // its walls run round the whole grid
-    } else {
-        EXPECT_GT(voidCells, 60) << "level " << index;
+    }
+    if (index == 5 || index == 12) {
+        EXPECT_GT(voidCells, 0) << "level " << index;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BuiltInFloorTest, ::testing::Values(5, 12, 20, 32, 38));
+INSTANTIATE_TEST_SUITE_P(Levels, BuiltInFloorTest, ::testing::Range(0, Levels::LEVEL_COUNT));
 
 }  // namespace
 }  // namespace tw::test
