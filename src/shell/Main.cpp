@@ -9,11 +9,13 @@
 #include "game/SaveUtil.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/tween/Tween.h"
 #include "play/Game.h"
 #include "play/Hud.h"
 #include "shell/EditorScreen.h"
 #include "shell/Global.h"
+#include "shell/KeyHints.h"
 #include "shell/screens/EndScreen.h"
 #include "shell/screens/LevelSelectScreen.h"
 #include "shell/screens/MainMenuScreen.h"
@@ -65,6 +67,7 @@ Main::Main(MainOptions options)
 
 Main::~Main() {
     *alive_ = false;
+    if (hints_) hints_->detach();
     if (frameListener_) removeEventListener(frameListener_);
     if (cover_) {
         Tween::killTweensOf(*cover_);
@@ -105,6 +108,9 @@ void Main::startUp(Stage& stage) {
 
     DBManager::init(stage);
     installAdverts();
+    // A host that brings its own stores (the tests) keeps the hints' setting in memory too.
+    if (options_.openStore) KeyHints::setStore(std::make_unique<MemoryStore>(KeyHints::STORE_NAME));
+    hints_ = KeyHints::install(*this, stage);
 
     // The player was made with every level locked; a stored record replaces that.
     const std::string storeName = Global::storeName();

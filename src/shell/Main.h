@@ -39,6 +39,7 @@ class EditorScreen;
 class EndScreen;
 class Game;
 class GameEvent;
+class KeyHints;
 class LevelSelectScreen;
 class MainMenuScreen;
 class SoundEngine;
@@ -115,6 +116,8 @@ class Main : public MovieClip {
     Game* game() const { return game_.get(); }
     EndScreen* end() const { return end_.get(); }
     EditorScreen* editor() const { return editor_.get(); }
+    // The key hints over the first levels; nullptr before start-up.
+    KeyHints* keyHints() const { return hints_.get(); }
 
     std::string className() const override { return "Main"; }
 
@@ -191,6 +194,7 @@ class Main : public MovieClip {
     std::shared_ptr<Game> game_;
     std::shared_ptr<EndScreen> end_;
     std::shared_ptr<EditorScreen> editor_;
+    std::shared_ptr<KeyHints> hints_;
 
     ListenerId addedListener_ = 0;
     ListenerId frameListener_ = 0;
