@@ -337,8 +337,15 @@ bool KeyHints::used(KeyHint hint) const {
 }
 
 bool KeyHints::allUsed() const {
+    // A hint left off the strip (its action has no key) cannot be used; it does not hold
+    // the strip up.
+    auto onStrip = [this](KeyHint hint) {
+        return items_.empty() || std::any_of(items_.begin(), items_.end(),
+                                             [hint](const Item& item) { return item.hint == hint; });
+    };
     const std::vector<KeyHint>& hints = hintsFor(level_);
-    return std::all_of(hints.begin(), hints.end(), [this](KeyHint hint) { return used(hint); });
+    return std::all_of(hints.begin(), hints.end(),
+                       [&](KeyHint hint) { return used(hint) || !onStrip(hint); });
 }
 
 void KeyHints::observe(bool visible) {

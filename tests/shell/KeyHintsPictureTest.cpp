@@ -161,7 +161,7 @@ class KeyHintsPicture : public ::testing::Test {
 
     // Looks at the strip of the level: it draws, only inside its bounds, and those hold
     // no cell of a room.
-    void checkStrip(int level, const std::string& expectedText) {
+    void checkStrip(const std::string& name, const std::string& expectedText) {
         KeyHints& hints = *shell_->keyHints();
         ASSERT_TRUE(hints.showing());
         EXPECT_EQ(hints.text(), expectedText);
@@ -170,7 +170,7 @@ class KeyHintsPicture : public ::testing::Test {
         // left out of the comparison.
         const Frame with = capture();
         const fs::path out = fs::path(TW_BUILD_DIR) / "key-hints";
-        ASSERT_TRUE(writePng(with, out / ("level" + std::to_string(level + 1) + ".png")));
+        ASSERT_TRUE(writePng(with, out / (name + ".png")));
         hints.setVisible(false);
         const Frame without = capture();
         hints.setVisible(true);
@@ -217,15 +217,32 @@ class KeyHintsPicture : public ::testing::Test {
     std::shared_ptr<Main> shell_;
 };
 
-TEST_F(KeyHintsPicture, TheFirstLevelShowsItsStripInAnEmptyRow) {
-    ASSERT_NO_FATAL_FAILURE(startAt(0));
-    checkStrip(0, "Arrows or WASD walk \u00B7 P pause");
+struct PictureCase {
+    const char* name;
+    int level;
+    bool pad;
+    const char* text;
+};
+
+class KeyHintsPictures : public KeyHintsPicture,
+                         public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(KeyHintsPictures, TheStripDrawsInAnEmptyRowOnly) {
+    const PictureCase& c = GetParam();
+    if (c.pad) KeyHints::setGamepadProbe([] { return true; });
+    ASSERT_NO_FATAL_FAILURE(startAt(c.level));
+    checkStrip(c.name, c.text);
 }
 
-TEST_F(KeyHintsPicture, TheFourthLevelShowsHowToSwitch) {
-    ASSERT_NO_FATAL_FAILURE(startAt(3));
-    checkStrip(3, "1 2 or click choose \u00B7 Space bark \u00B7 P pause");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Levels, KeyHintsPictures,
+    ::testing::Values(
+        PictureCase{"level1", 0, false, "Arrows or WASD walk \u00B7 P pause"},
+        PictureCase{"level2", 1, false,
+                    "Arrows or WASD walk \u00B7 Backspace hold to rewind \u00B7 R restart"},
+        PictureCase{"level4", 3, false, "1 2 or click choose \u00B7 Space bark \u00B7 P pause"},
+        PictureCase{"level4_pad", 3, true, "LB/RB choose \u00B7 A bark \u00B7 Start pause"}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyHintsPicture, TheThirdLevelWithAUsedHintDimmed) {
     ASSERT_NO_FATAL_FAILURE(startAt(2));
@@ -237,7 +254,7 @@ TEST_F(KeyHintsPicture, TheThirdLevelWithAUsedHintDimmed) {
     }
     runFor(KeyHints::DIM_MS + 100);
     ASSERT_TRUE(shell_->keyHints()->used(KeyHint::Move));
-    checkStrip(2, "Arrows or WASD walk \u00B7 Space bark \u00B7 Backspace hold to rewind");
+    checkStrip("level3_walked", "Arrows or WASD walk \u00B7 Space bark \u00B7 Backspace hold to rewind");
 }
 
 }  // namespace
