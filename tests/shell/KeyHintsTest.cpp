@@ -230,6 +230,17 @@ TEST_F(KeyHintsTest, EveryHintUsedTheStripGoesAndStaysGoneOnARestart) {
     EXPECT_FALSE(hints().showing());
 }
 
+TEST_F(KeyHintsTest, AHintWithoutAKeyIsLeftOffAndDoesNotHoldTheStripUp) {
+    KeyBindings bindings;
+    bindings.bind(GameAction::Pause, {}, GameInput::altDirKeys());
+    GameInput::setKeyBindings(bindings);
+    ASSERT_NO_FATAL_FAILURE(enterLevel(0));
+    EXPECT_EQ(hints().text(), "Arrows or WASD walk");
+    for (int i = 0; i < KeyHints::MOVE_STEPS; ++i) tap(KeyCode::UP);
+    runFor(KeyHints::FADE_OUT_MS + 50);
+    EXPECT_FALSE(hints().showing());
+}
+
 TEST_F(KeyHintsTest, TheRestartKeyDimsTheRestartHintOnTheNewPlay) {
     ASSERT_NO_FATAL_FAILURE(enterLevel(1));
     EXPECT_FALSE(hints().used(KeyHint::Restart));
