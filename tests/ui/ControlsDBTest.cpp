@@ -1,15 +1,15 @@
 #include "ui/ControlsDB.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 
 #include "game/GameInput.h"
 #include "platform/KeyCodes.h"
 #include "platform/display/TextField.h"
 #include "platform/sdl/GamepadKeys.h"
 #include "platform/store/LocalStore.h"
+#include "platform/store/TemporaryStoreFolder.h"
 #include "ui/CaptionOverlay.h"
 #include "ui/SettingsDB.h"
 #include "ui/UiTestSupport.h"
@@ -17,17 +17,33 @@
 namespace tw {
 namespace {
 
+// For the whole ui test program: a store opened by a test that picks no folder of its own
+// lands in a scratch folder, never in the user's data folder.
+class ScratchStoreRoot final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = std::make_unique<TemporaryStoreFolder>();
+        folder_->install();
+    }
+    void TearDown() override { folder_.reset(); }
+
+  private:
+    std::unique_ptr<TemporaryStoreFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const scratchStores =
+    ::testing::AddGlobalTestEnvironment(new ScratchStoreRoot);
+
 const std::uint32_t KEY_R = KeyCode::letter('R');
 const std::uint32_t KEY_T = KeyCode::letter('T');
 
 // The settings dialog on a headless stage, with the game's input listening to the stage
-// as in a level, and the stores in a scratch folder.
+// as in a level, and the stores in a scratch folder of its own.
 class SettingsPanelTest : public testing::UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        std::filesystem::remove_all(root);
-        setLocalStoreRoot(root);
+        folder.install();
         GameInput::reset();
         GameInput::init(*stage, true);
         dialog = DBManager::showSettings();
@@ -39,8 +55,6 @@ class SettingsPanelTest : public testing::UiTest {
     void TearDown() override {
         CaptionOverlay::uninstall();
         GameInput::reset();
-        setLocalStoreRoot(std::nullopt);
-        std::filesystem::remove_all(root);
         UiTest::TearDown();
     }
     std::shared_ptr<ControlsDB> openControls() {
@@ -74,8 +88,10 @@ class SettingsPanelTest : public testing::UiTest {
         return opened.store ? opened.store->values() : nlohmann::json();
     }
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("tw-controls-test-" + std::to_string(::getpid()));
+    // Made fresh (mkdtemp), not named after the process: test processes in other sandboxes
+    // sharing the temporary directory can have the same process id, and then one cleared
+    // the other's key bindings between their write and their check.
+    TemporaryStoreFolder folder;
     std::shared_ptr<DialogBox> dialog;
     std::shared_ptr<SettingsDB> settings;
     std::shared_ptr<ControlsDB> panel;

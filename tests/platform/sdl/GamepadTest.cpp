@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +13,31 @@
 #include "platform/display/Stage.h"
 #include "platform/sdl/Application.h"
 #include "platform/sdl/GamepadKeys.h"
+#include "platform/store/LocalStore.h"
 #include "platform/store/MemoryStore.h"
+#include "platform/store/TemporaryStoreFolder.h"
 
 namespace tw {
 namespace {
+
+// For the whole platform test program: a store opened by a test that picks no folder of its
+// own (an Application keeps its window there) lands in a scratch folder, not in the user's
+// data folder, where it would change the user's window and the user's window would change
+// the test.
+class ScratchStoreRoot final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = std::make_unique<TemporaryStoreFolder>();
+        folder_->install();
+    }
+    void TearDown() override { folder_.reset(); }
+
+  private:
+    std::unique_ptr<TemporaryStoreFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const scratchStores =
+    ::testing::AddGlobalTestEnvironment(new ScratchStoreRoot);
 
 struct Key {
     std::uint32_t code;
@@ -190,18 +211,14 @@ TEST(WindowPlacementTest, ReadsWhatWasWrittenAndIgnoresNonsense) {
     EXPECT_EQ(WindowPlacement::read(store, fallback), (WindowPlacement{800, 550, false}));
 }
 
-// A shown window on the dummy video driver, its store in a scratch folder.
+// A shown window on the dummy video driver, its store in a scratch folder of its own. The
+// folder is made fresh (mkdtemp), not named after the process: test processes in other
+// sandboxes that share the temporary directory can have the same process id, and then
+// cleared and wrote each other's window store.
 class WindowModeTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::filesystem::remove_all(root);
-        setLocalStoreRoot(root);
-    }
-    void TearDown() override {
-        app.reset();
-        setLocalStoreRoot(std::nullopt);
-        std::filesystem::remove_all(root);
-    }
+    void SetUp() override { folder.install(); }
+    void TearDown() override { app.reset(); }
     void open() {
         std::string error;
         app = Application::create({}, &error);
@@ -217,8 +234,23 @@ class WindowModeTest : public ::testing::Test {
             ASSERT_EQ(SDL_PushEvent(&event), 1);
         }
     }
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("tw-window-test-" + std::to_string(::getpid()));
+    // Frames until the window system has told the window what the test asked of it. The
+    // dummy driver answers within the first frame; a real display server (xvfb) sends its
+    // resize events when it gets to them, which on a loaded machine can take a while.
+    void stepUntil(const std::function<bool()>& arrived) {
+        app->step();
+        for (int i = 0; i < 400 && !arrived(); ++i) {
+            SDL_Delay(5);
+            app->step();
+        }
+    }
+    bool windowSizeIs(int width, int height) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(app->window(), &w, &h);
+        return w == width && h == height && app->placement().width == width &&
+               app->placement().height == height;
+    }
+    TemporaryStoreFolder folder;
     std::unique_ptr<Application> app;
 };
 
@@ -243,7 +275,7 @@ TEST_F(WindowModeTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
 TEST_F(WindowModeTest, SizeAndModeAreRestoredAtTheNextStart) {
     open();
     SDL_SetWindowSize(app->window(), 1000, 700);
-    app->step();
+    stepUntil([&] { return windowSizeIs(1000, 700); });
     app->setFullscreen(true);
     EXPECT_EQ(app->placement(), (WindowPlacement{1000, 700, true}));
     app.reset();
@@ -255,7 +287,7 @@ TEST_F(WindowModeTest, SizeAndModeAreRestoredAtTheNextStart) {
     SDL_GetWindowSize(app->window(), &w, &h);
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 700);
-    app->step();
+    stepUntil([&] { return app->pixelWidth() == 1000; });
     EXPECT_EQ(app->pixelWidth(), 1000);
 }
 
