@@ -1,6 +1,11 @@
 #include "shell/Main.h"
 
+#include <filesystem>
+#include <memory>
+
 #include "platform/KeyCodes.h"
+#include "platform/store/LocalStore.h"
+#include "platform/store/TemporaryStoreFolder.h"
 #include "shell/Global.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/screens/EndScreen.h"
@@ -711,6 +716,75 @@ TEST_F(ShellTest, ClickingPlayOnTheMenuReachesTheShell) {
     clickCentre(*stage, *play);
     settle();
     EXPECT_EQ(state(), Main::STORY1);
+}
+
+}  // namespace
+}  // namespace tw::testing
+
+// ---- The user's data folder ----
+//
+// The shell reads the player's settings (the game speed above all) from a local store. A
+// developer who plays the game at 50 % must not see different results here, and no test may
+// write into the developer's data folder: every store of this test program opens in a
+// scratch folder, and the fixture reads its settings from memory.
+
+namespace tw::testing {
+namespace {
+
+class ScratchStoreRoot final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = std::make_unique<TemporaryStoreFolder>();
+        folder_->install();
+    }
+    void TearDown() override { folder_.reset(); }
+
+  private:
+    std::unique_ptr<TemporaryStoreFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const scratchStores =
+    ::testing::AddGlobalTestEnvironment(new ScratchStoreRoot);
+
+TEST_F(ShellTest, StoresOpenInAScratchFolderNotTheUsersDataFolder) {
+    const std::filesystem::path root = localStoreRoot();
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    EXPECT_EQ(root.parent_path(), temp) << root;
+    EXPECT_EQ(root.filename().string().rfind("tw-store-", 0), 0u) << root;
+    OpenStoreResult opened = openLocalStore("TarrowindScratchCheck");
+    ASSERT_TRUE(opened.store) << opened.error;
+    opened.store->set("written", true);
+    ASSERT_TRUE(opened.store->flush().ok());
+    EXPECT_TRUE(std::filesystem::exists(root / "TarrowindScratchCheck.json"));
+    opened.store->clear();
+}
+
+TEST_F(ShellTest, SettingsStoredAtHalfSpeedDoNotSlowTheShellsLevelPlay) {
+    // What a developer's own settings store would hold after choosing 50 %, where the
+    // shell's settings would be opened from (a folder of this test's, so that no later test
+    // of the program finds it).
+    TemporaryStoreFolder folder;
+    folder.install();
+    {
+        OpenStoreResult opened = openLocalStore(GameSettings::STORE_NAME);
+        ASSERT_TRUE(opened.store) << opened.error;
+        opened.store->set("gameSpeed", 0.5);
+        ASSERT_TRUE(opened.store->flush().ok());
+    }
+    start(progressRecord({C, N}));
+    goToLevels();
+    playLevel(1);
+    EXPECT_EQ(GameSettings::gameSpeed(), 1.0);
+    EXPECT_EQ(shell->game()->speed(), 1.0);
+
+    // The shell does follow a settings store once it is the one it reads: the level
+    // restarted after that plays at half speed. So the check above can tell.
+    GameSettings::setStore(openLocalStore(GameSettings::STORE_NAME).store);
+    ASSERT_EQ(GameSettings::gameSpeed(), 0.5);
+    report(GameEvent::RESET);
+    settle();
+    ASSERT_EQ(state(), Main::GAME);
+    EXPECT_EQ(shell->game()->speed(), 0.5);
 }
 
 }  // namespace
