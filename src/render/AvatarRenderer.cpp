@@ -180,81 +180,62 @@ bool CharacterRenderer::contains(double x, double y, bool shapeFlag) const {
 
 // ---- Monsters ----
 
-PatrolMonsterRenderer::PatrolMonsterRenderer()
-    : PatrolMonsterRenderer(Assets::create("PatrolMonsterGraphic")) {}
+int MonsterRenderer::movingFrame() const {
+    return STANDING;
+}
 
-PatrolMonsterRenderer::PatrolMonsterRenderer(std::shared_ptr<DisplayObject> graphic)
-    : AvatarRenderer(std::move(graphic)) {}
+int MonsterRenderer::restingFrame() const {
+    return facingFrame(STANDING, facing());
+}
 
-void PatrolMonsterRenderer::handlePropMove(const InputData&) {
+void MonsterRenderer::handlePropMove(const InputData&) {
     if (const Avatar* a = avatar()) {
-        if (const int frame = directionalFrame(*a, STANDING)) showFrame(frame);
+        if (const int frame = directionalFrame(*a, movingFrame())) showFrame(frame);
     }
 }
 
-void PatrolMonsterRenderer::render(IView* view) {
+void MonsterRenderer::render(IView* view) {
     const auto* monster = dynamic_cast<const Monster*>(prop());
     if (isMoving()) {
         slide();
     } else if (monster && monster->isStunned) {
         placeAtOnce();
-        showFrame(STUNNED_FRAME);
-    } else {
+        showFrame(stunnedFrame());
+    } else if (snapsOntoItsCell()) {
         placeAtOnce();
-        showFrame(facingFrame(STANDING, facing()));
+        showFrame(restingFrame());
+    } else if (!isTweening()) {
+        place();
+        showFrame(restingFrame());
     }
     renderDebugInfo(view);
     drawOn(view);
 }
+
+PatrolMonsterRenderer::PatrolMonsterRenderer()
+    : PatrolMonsterRenderer(Assets::create("PatrolMonsterGraphic")) {}
+
+PatrolMonsterRenderer::PatrolMonsterRenderer(std::shared_ptr<DisplayObject> graphic)
+    : MonsterRenderer(std::move(graphic)) {}
 
 BullMonsterRenderer::BullMonsterRenderer()
     : BullMonsterRenderer(Assets::create("BullMonsterGraphic")) {}
 
 BullMonsterRenderer::BullMonsterRenderer(std::shared_ptr<DisplayObject> graphic)
-    : AvatarRenderer(std::move(graphic)) {}
+    : MonsterRenderer(std::move(graphic)) {}
 
-void BullMonsterRenderer::handlePropMove(const InputData&) {
-    if (const Avatar* a = avatar()) {
-        if (const int frame = directionalFrame(*a, BULL_MOVING)) showFrame(frame);
-    }
+int BullMonsterRenderer::movingFrame() const {
+    return BULL_MOVING;
 }
 
-void BullMonsterRenderer::render(IView* view) {
+int BullMonsterRenderer::restingFrame() const {
     const auto* bull = dynamic_cast<const BullMonster*>(prop());
-    if (isMoving()) {
-        slide();
-    } else if (bull && bull->isStunned) {
-        placeAtOnce();
-        showFrame(STUNNED_FRAME);
-    } else if (!isTweening()) {
-        place();
-        const bool slammed = bull && bull->isSlammed;
-        showFrame(facingFrame(slammed ? BULL_SLAMMED : STANDING, facing()));
-    }
-    renderDebugInfo(view);
-    drawOn(view);
+    return facingFrame(bull && bull->isSlammed ? BULL_SLAMMED : STANDING, facing());
 }
 
-void ChaseMonsterRenderer::handlePropMove(const InputData&) {
-    if (const Avatar* a = avatar()) {
-        if (const int frame = directionalFrame(*a, STANDING)) showFrame(frame);
-    }
-}
-
-void ChaseMonsterRenderer::render(IView* view) {
+int ChaseMonsterRenderer::restingFrame() const {
     const auto* monster = dynamic_cast<const ChaseMonster*>(prop());
-    if (isMoving()) {
-        slide();
-    } else if (monster && monster->isStunned) {
-        placeAtOnce();
-        showFrame(STUNNED_FRAME);
-    } else if (!isTweening()) {
-        place();
-        showFrame(monster && monster->isSleeping() ? ASLEEP_FRAME
-                                                   : facingFrame(STANDING, facing()));
-    }
-    renderDebugInfo(view);
-    drawOn(view);
+    return monster && monster->isSleeping() ? ASLEEP_FRAME : facingFrame(STANDING, facing());
 }
 
 }  // namespace tw

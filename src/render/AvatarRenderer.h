@@ -61,35 +61,64 @@ class CharacterRenderer : public AvatarRenderer, public ICharacterMarks {
     MovieClip* mark() const;
 };
 
-class PatrolMonsterRenderer : public AvatarRenderer {
+// What every walking monster shows: its moving frames while a step slides, the stunned frame
+// placed at once on its cell, and at rest the frame of its kind.
+class MonsterRenderer : public AvatarRenderer {
+  public:
+    using AvatarRenderer::AvatarRenderer;
+
+    void handlePropMove(const InputData& data) override;
+    void render(IView* view) override;
+
+  protected:
+    // The first of the four facings shown while a step is under way.
+    virtual int movingFrame() const;
+    virtual int stunnedFrame() const = 0;
+    // At rest: standing the way it faces, unless the kind says otherwise.
+    virtual int restingFrame() const;
+    // At rest a monster lets its last slide end, unless it snaps onto its cell.
+    virtual bool snapsOntoItsCell() const { return false; }
+};
+
+class PatrolMonsterRenderer : public MonsterRenderer {
   public:
     static constexpr int STUNNED_FRAME = 5;
 
     PatrolMonsterRenderer();
     explicit PatrolMonsterRenderer(std::shared_ptr<DisplayObject> graphic);
-    void handlePropMove(const InputData& data) override;
-    void render(IView* view) override;
+
+  protected:
+    int stunnedFrame() const override { return STUNNED_FRAME; }
+    // The patroller jumps from cell to cell.
+    bool snapsOntoItsCell() const override { return true; }
 };
 
-class BullMonsterRenderer : public AvatarRenderer {
+class BullMonsterRenderer : public MonsterRenderer {
   public:
     static constexpr int STUNNED_FRAME = 13;
 
     BullMonsterRenderer();
     explicit BullMonsterRenderer(std::shared_ptr<DisplayObject> graphic);
-    void handlePropMove(const InputData& data) override;
-    void render(IView* view) override;
+
+  protected:
+    int movingFrame() const override;
+    int stunnedFrame() const override { return STUNNED_FRAME; }
+    // Slammed into a wall, or standing.
+    int restingFrame() const override;
 };
 
 // The genie and the ghost.
-class ChaseMonsterRenderer : public AvatarRenderer {
+class ChaseMonsterRenderer : public MonsterRenderer {
   public:
     static constexpr int ASLEEP_FRAME = 5;
     static constexpr int STUNNED_FRAME = 6;
 
-    using AvatarRenderer::AvatarRenderer;
-    void handlePropMove(const InputData& data) override;
-    void render(IView* view) override;
+    using MonsterRenderer::MonsterRenderer;
+
+  protected:
+    int stunnedFrame() const override { return STUNNED_FRAME; }
+    // Asleep while it chases no one, or standing.
+    int restingFrame() const override;
 };
 
 }  // namespace tw
