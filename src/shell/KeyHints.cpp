@@ -479,7 +479,6 @@ void KeyHints::build(const std::vector<std::pair<KeyHint, Label>>& labels) {
     g.lineStyle(1, STRIP_LINE, 0.55);
     g.drawRoundRect(0, -STRIP_HEIGHT / 2, x, STRIP_HEIGHT, 12, 12);
     g.endFill();
-    // The strip's drawing is under its children; the labels are positioned from its left.
     addChild(strip_);
     place();
 }
