@@ -81,12 +81,17 @@ void AvatarRenderer::handlePropMove(const InputData&) {
     if (const int frame = walkingFrame()) showFrame(frame);
 }
 
+void AvatarRenderer::settle(int frame) {
+    if (isTweening()) return;
+    place();
+    showFrame(frame);
+}
+
 void AvatarRenderer::render(IView* view) {
     if (isMoving()) {
         slide();
-    } else if (!isTweening()) {
-        place();
-        showFrame(facingFrame(STANDING, facing()));
+    } else {
+        settle(facingFrame(STANDING, facing()));
     }
     renderDebugInfo(view);
     drawOn(view);
@@ -123,9 +128,8 @@ void CharacterRenderer::render(IView* view) {
         showFrame(LEAVING_FRAME);
     } else if (isMoving() || (c && c->performingAction)) {
         slide();
-    } else if (!isTweening()) {
-        place();
-        showFrame(facingFrame(STANDING, facing()));
+    } else {
+        settle(facingFrame(STANDING, facing()));
     }
     renderDebugInfo(view);
     drawOn(view);
@@ -204,9 +208,8 @@ void MonsterRenderer::render(IView* view) {
     } else if (snapsOntoItsCell()) {
         placeAtOnce();
         showFrame(restingFrame());
-    } else if (!isTweening()) {
-        place();
-        showFrame(restingFrame());
+    } else {
+        settle(restingFrame());
     }
     renderDebugInfo(view);
     drawOn(view);

@@ -32,6 +32,8 @@ class AvatarRenderer : public MovableRenderer {
     int walkingFrame() const;
     // Puts the graphic on its cell, stopping a slide that runs.
     void placeAtOnce();
+    // Once the last slide has ended: on its cell, showing the frame.
+    void settle(int frame);
 };
 
 class CharacterRenderer : public AvatarRenderer, public ICharacterMarks {
