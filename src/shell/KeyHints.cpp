@@ -21,6 +21,7 @@
 #include "world/Character.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
+#include "world/WorldSound.h"
 
 namespace tw {
 
@@ -470,7 +471,11 @@ void KeyHints::build(const std::vector<std::pair<KeyHint, Label>>& labels) {
     hide->setX(x);
     hide->setButtonMode(true);
     hide->setMouseChildren(false);
-    hide->addEventListener(MouseEvent::CLICK, [](Event&) { setEnabled(false); });
+    hide->addEventListener(MouseEvent::CLICK, [](Event&) {
+        // The click every other button of the level makes.
+        WorldSound::play("ButtonSnd", 0.2);
+        setEnabled(false);
+    });
     strip_->addChild(hide);
     x += hideText->fieldWidth() + ITEM_GAP + PAD_X - 4;
 

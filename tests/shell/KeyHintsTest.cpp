@@ -336,6 +336,7 @@ TEST_F(KeyHintsTest, TheHideButtonTurnsThemOffAndTheStoreKeepsIt) {
     stage->pointerDown(r.x + r.width / 2, r.y + r.height / 2);
     stage->pointerUp(r.x + r.width / 2, r.y + r.height / 2);
     EXPECT_FALSE(KeyHints::enabled());
+    EXPECT_EQ(startsOf("ButtonSnd"), 1);
     auto* store = dynamic_cast<MemoryStore*>(KeyHints::store());
     ASSERT_NE(store, nullptr);
     ASSERT_FALSE(store->flushed().empty());
@@ -345,7 +346,11 @@ TEST_F(KeyHintsTest, TheHideButtonTurnsThemOffAndTheStoreKeepsIt) {
     // The progress record holds nothing of it.
     ASSERT_TRUE(memoryStore());
     EXPECT_EQ(memoryStore()->values().size(), 1u);
-    EXPECT_TRUE(memoryStore()->values().contains("player"));
+    ASSERT_TRUE(memoryStore()->values().contains("player"));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : memoryStore()->values()["player"].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"levels", "playedEnding", "seenMonster",
+                                              "unlockedCharacter"}));
 }
 
 }  // namespace
