@@ -26,6 +26,7 @@
 #include "render/GameRenderers.h"
 #include "sound/SoundEngine.h"
 #include "ui/DBManager.h"
+#include "ui/FocusRing.h"
 #include "world/Character.h"
 #include "world/FixedTiles.h"
 #include "world/GameKernel.h"
@@ -491,6 +492,9 @@ void Game::handleInput() {
     PlayInput& input = *input_;
 
     if (ended_) {
+        // Once the player steers the dialog with the arrows, A presses what glows there
+        // rather than always the first choice.
+        if (FocusRing::anyFocusShown()) return;
         if (input.actionKeyOnce()) {
             DBManager::closeAll();
             if (won_) {

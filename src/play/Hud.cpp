@@ -1,5 +1,6 @@
 #include "play/Hud.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -105,6 +106,32 @@ void Hud::init(HudHost& game, bool fromEditor) {
         hookButton(pauseMenu->getChildByName("quit_btn"), [this] {
             if (isPauseMenuVisible() && onQuit) onQuit();
         });
+        if (!pauseFocus_) {
+            // Only while the menu is up: in play the arrows are the characters'.
+            pauseFocus_ = std::make_unique<FocusRing>(*pauseMenu);
+            pauseFocus_->setActiveWhen([this] { return isPauseMenuVisible(); });
+            std::weak_ptr<Container> menu = pauseMenu;
+            pauseFocus_->setButtonSource([menu] {
+                std::vector<std::shared_ptr<DisplayObject>> buttons;
+                auto held = menu.lock();
+                if (!held) return buttons;
+                for (const char* name : {"resume_btn", "reset_btn", "settings_btn", "quit_btn"}) {
+                    if (auto button = held->getChildByName(name)) buttons.push_back(button);
+                }
+                for (auto& other : FocusRing::clickablesIn(*held)) {
+                    if (std::find(buttons.begin(), buttons.end(), other) == buttons.end())
+                        buttons.push_back(std::move(other));
+                }
+                return buttons;
+            });
+            pauseFocus_->setBack([menu] {
+                auto held = menu.lock();
+                auto resume = held ? held->getChildByName("resume_btn") : nullptr;
+                if (!resume) return;
+                MouseEvent click(MouseEvent::CLICK, 0, 0);
+                resume->dispatchEvent(click);
+            });
+        }
     }
     if (auto panel = getChild<Container>("monster_mc")) {
         hookButton(panel->getChildByName("continue_btn"), [this] {
@@ -221,6 +248,8 @@ void Hud::hidePauseMenu() {
         Tween::killTweensOf(*menu);
         menu->setVisible(false);
     }
+    // Opened again, it starts as a mouse player finds it.
+    if (pauseFocus_) pauseFocus_->clearFocus();
 }
 
 void Hud::showPanel(const std::string& panelName, const std::string& label) {

@@ -19,6 +19,7 @@
 
 #include "engine/Model.h"
 #include "platform/display/MovieClip.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -101,6 +102,8 @@ class Hud : public MovieClip {
     KeyMode* keyMode() const { return keyMode_.get(); }
     // "01" for index 0.
     static std::string levelText(int levelIndex);
+    // The keys' and the pad's way through the pause menu while it is up; made by init.
+    FocusRing* pauseFocus() const { return pauseFocus_.get(); }
 
     std::string className() const override { return "Hud"; }
 
@@ -125,6 +128,7 @@ class Hud : public MovieClip {
     std::shared_ptr<KeyMode> keyMode_;
     std::shared_ptr<Sprite> backToEditor_;
     std::shared_ptr<Sprite> watchSolution_;
+    std::unique_ptr<FocusRing> pauseFocus_;
     std::vector<std::pair<std::weak_ptr<DisplayObject>, ListenerId>> listeners_;
 };
 

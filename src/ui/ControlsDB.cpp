@@ -140,6 +140,7 @@ ControlsDB::ControlsDB() {
     setName("controls_mc");
     build();
     refresh();
+    focusRing_.setButtonSource([this] { return FocusRing::clickablesIn(*this); });
     addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) {
         if (e.targetObject() == this) attach();
     });
@@ -177,6 +178,9 @@ void ControlsDB::attach() {
     stage_ = stage->weak_from_this();
     keyListener_ = stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN,
                                             [this](KeyboardEvent& e) { handleKey(e.keyCode); });
+    keyUpListener_ = stage->on<KeyboardEvent>(KeyboardEvent::KEY_UP, [this](KeyboardEvent& e) {
+        if (!capture_) focusRing_.keyUp(e.keyCode);
+    });
     inputWasEnabled_ = GameInput::enabled();
     GameInput::setEnabled(false);
 }
@@ -184,8 +188,11 @@ void ControlsDB::attach() {
 void ControlsDB::detach() {
     if (!attached_) return;
     attached_ = false;
-    if (auto stage = stage_.lock()) static_cast<Stage&>(*stage).removeEventListener(keyListener_);
-    keyListener_ = 0;
+    if (auto stage = stage_.lock()) {
+        static_cast<Stage&>(*stage).removeEventListener(keyListener_);
+        static_cast<Stage&>(*stage).removeEventListener(keyUpListener_);
+    }
+    keyListener_ = keyUpListener_ = 0;
     if (inputWasEnabled_) GameInput::setEnabled(true);
 }
 
@@ -276,6 +283,7 @@ void ControlsDB::startCapture(GameAction action, std::size_t slot) {
 
 void ControlsDB::handleKey(std::uint32_t code) {
     if (!capture_) {
+        if (focusRing_.keyDown(code)) return;
         if (code == KeyCode::ESCAPE) close();
         return;
     }

@@ -22,6 +22,7 @@
 #include "game/KeyBindings.h"
 #include "platform/display/Button.h"
 #include "platform/display/Container.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -94,6 +95,10 @@ class ControlsDB : public Sprite {
     std::shared_ptr<TextField> warningText_;
     std::weak_ptr<DisplayObject> stage_;
     ListenerId keyListener_ = 0;
+    ListenerId keyUpListener_ = 0;
+    // Handed the keys only while no key is being waited for, so the key that rebinds never
+    // moves or presses anything.
+    FocusRing focusRing_{*this, false};
     bool inputWasEnabled_ = false;
     bool attached_ = false;
 };

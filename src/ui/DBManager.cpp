@@ -121,6 +121,7 @@ std::shared_ptr<DialogBox> DBManager::showYesNo(const std::string& title, const 
     setText(*dialog, "text_txt", text);
     dialog->addCloseCallback("yes_btn", std::move(onYes));
     dialog->addCloseCallback("no_btn", std::move(onNo));
+    dialog->setBackButton("no_btn");
     show(dialog);
     return dialog;
 }

@@ -1,5 +1,6 @@
 #include "ui/DialogBox.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/display/Event.h"
@@ -21,6 +22,32 @@ DialogBox::DialogBox(std::shared_ptr<DisplayObject> graphic, const DialogBoxOpti
     : graphic_(std::move(graphic)) {
     if (!graphic_) throw std::invalid_argument("A dialog box graphic must be a DisplayObject.");
     init(options);
+    focusRing_ = std::make_unique<FocusRing>(*this);
+    focusRing_->setButtonSource([this] {
+        std::vector<std::shared_ptr<DisplayObject>> buttons;
+        for (const auto& name : callbackOrder_) {
+            auto found = callbacks_.find(name);
+            if (found == callbacks_.end()) continue;
+            if (auto child = found->second.child.lock()) buttons.push_back(child);
+        }
+        if (graphic_) {
+            for (auto& child : FocusRing::clickablesIn(*graphic_)) {
+                if (std::find(buttons.begin(), buttons.end(), child) == buttons.end())
+                    buttons.push_back(std::move(child));
+            }
+        }
+        return buttons;
+    });
+}
+
+void DialogBox::setBackButton(const std::string& childName) {
+    focusRing_->setBack([this, childName] {
+        auto* holder = dynamic_cast<Container*>(graphic_.get());
+        auto child = holder ? holder->getChildByName(childName) : nullptr;
+        if (!child) return;
+        MouseEvent click(MouseEvent::CLICK, 0, 0);
+        child->dispatchEvent(click);
+    });
 }
 
 DialogBox::~DialogBox() {
@@ -96,6 +123,7 @@ void DialogBox::registerCallback(const std::string& childName, Callback callback
                                     " is not an object that can receive clicks on object " +
                                     graphic_->toString());
     }
+    if (!callbacks_.contains(childName)) callbackOrder_.push_back(childName);
     Registration& entry = callbacks_[childName];
     entry.callback = std::move(callback);
     entry.closes = closes;

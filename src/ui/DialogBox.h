@@ -14,9 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Container.h"
 #include "platform/tween/Tween.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -91,6 +93,12 @@ class DialogBox : public Sprite {
     // Set by the manager that shows the dialog.
     std::function<void(DialogBox&)> onClose;
 
+    // Keys and the pad move a glow over the dialog's buttons (FocusRing): the ones given
+    // callbacks first, in the order they were given, then any other clickable part of the
+    // graphic. Escape clicks the named child, when one is set.
+    FocusRing& focusRing() { return *focusRing_; }
+    void setBackButton(const std::string& childName);
+
     std::string className() const override { return "DialogBox"; }
 
   private:
@@ -106,6 +114,8 @@ class DialogBox : public Sprite {
 
     std::shared_ptr<DisplayObject> graphic_;
     std::map<std::string, Registration> callbacks_;
+    std::vector<std::string> callbackOrder_;
+    std::unique_ptr<FocusRing> focusRing_;
     bool closed_ = true;
     bool closing_ = false;
     std::string clickedProp_;

@@ -13,6 +13,8 @@ EndScreen::EndScreen(Ad* ad)
       }) {
     Assets::populate(*this, "EndScreen");
     continueClick_ = ChildClick(*this, "continue_btn", [this] { continueEnd(); });
+    focus_.addButton(getChildByName("continue_btn"));
+    focus_.setPressKeys({KeyCode::ENTER});
     if (ad) ad->showads();
 }
 

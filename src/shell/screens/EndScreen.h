@@ -7,6 +7,7 @@
 
 #include "platform/display/MovieClip.h"
 #include "shell/screens/ScreenControls.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -24,6 +25,8 @@ class EndScreen : public MovieClip {
   private:
     ChildClick continueClick_;
     StageKeyUp keys_;
+    // Space already continues (keys_); the ring takes Enter.
+    FocusRing focus_{*this};
 };
 
 }  // namespace tw

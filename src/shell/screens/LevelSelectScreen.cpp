@@ -24,6 +24,25 @@ LevelSelectScreen::LevelSelectScreen(Ad* ad) {
         playButtonSound();
         DBManager::showSettings(playButtonSound);
     });
+    // The levels the player may open, each followed by its watch button, then the menu's
+    // own buttons.
+    focus_.setButtonSource([this] {
+        std::vector<std::shared_ptr<DisplayObject>> buttons;
+        for (const LevelHooks& hooks : levels_) {
+            if (auto button = hooks.button.lock()) buttons.push_back(button);
+            if (auto watch = watchButton(hooks.index)) buttons.push_back(watch);
+        }
+        for (const char* name : {"menu_btn", "settings_btn"}) {
+            if (auto button = getChildByName(name)) buttons.push_back(button);
+        }
+        return buttons;
+    });
+    focus_.setBack([this] {
+        if (auto menu = getChildByName("menu_btn")) {
+            MouseEvent click(MouseEvent::CLICK, 0, 0);
+            menu->dispatchEvent(click);
+        }
+    });
     if (ad) ad->showads();
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/display/MovieClip.h"
 #include "shell/screens/ScreenControls.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -66,6 +67,7 @@ class LevelSelectScreen : public MovieClip {
     std::vector<ChildClick> clicks_;
     std::vector<LevelHooks> levels_;
     std::vector<std::shared_ptr<DisplayObject>> watchButtons_;
+    FocusRing focus_{*this};
 };
 
 }  // namespace tw

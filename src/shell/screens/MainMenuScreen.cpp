@@ -16,6 +16,9 @@ MainMenuScreen::MainMenuScreen(Ad* ad) {
     clicks_.emplace_back(*this, "settings_btn", [this] { openSettings(); });
     clicks_.emplace_back(*this, "clearSave_btn", [this] { askClearSave(); });
     clicks_.emplace_back(*this, "RankingBtn", [this] { showRanking(); });
+    for (const char* name : {"play_btn", "settings_btn", "clearSave_btn", "RankingBtn"}) {
+        focus_.addButton(getChildByName(name));
+    }
     if (ad) ad->showads();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/display/MovieClip.h"
 #include "shell/screens/ScreenControls.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -31,6 +32,7 @@ class MainMenuScreen : public MovieClip {
     void showRanking();
 
     std::vector<ChildClick> clicks_;
+    FocusRing focus_{*this};
 };
 
 }  // namespace tw

@@ -13,6 +13,8 @@ StoryScreen::StoryScreen(std::string assetClass)
     Assets::populate(*this, assetClass_);
     gotoAndStop(1);
     continueClick_ = ChildClick(*this, "continue_btn", [this] { continueStory(); });
+    focus_.addButton(getChildByName("continue_btn"));
+    focus_.setPressKeys({KeyCode::ENTER});
 }
 
 void StoryScreen::continueStory() {

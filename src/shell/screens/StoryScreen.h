@@ -8,6 +8,7 @@
 
 #include "platform/display/MovieClip.h"
 #include "shell/screens/ScreenControls.h"
+#include "ui/FocusRing.h"
 
 namespace tw {
 
@@ -25,6 +26,8 @@ class StoryScreen : public MovieClip {
     std::string assetClass_;
     ChildClick continueClick_;
     StageKeyUp keys_;
+    // Space already continues (keys_); the ring takes Enter.
+    FocusRing focus_{*this};
     bool finished_ = false;
 };
 
