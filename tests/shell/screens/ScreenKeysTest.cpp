@@ -5,6 +5,7 @@
 #include "game/Player.h"
 #include "shell/screens/LevelSelectScreen.h"
 #include "shell/screens/MainMenuScreen.h"
+#include "shell/screens/StoryScreen.h"
 #include "shell/screens/ScreenTestSupport.h"
 #include "ui/FocusRing.h"
 
@@ -113,6 +114,22 @@ TEST_F(ScreenKeys, TheLevelSelectGoesBackOnEscapeAndOpensTheFocusedLevel) {
     EXPECT_EQ(events[0].params->getInt("level").value_or(-1), 1);
     tap(KeyCode::ESCAPE);
     EXPECT_EQ(eventTypes().back(), std::string(GameEvent::BACK));
+}
+
+TEST_F(ScreenKeys, AStoryPageTurnsOnceForSpaceAndOnEnterOnceItsButtonGlows) {
+    auto story = std::make_shared<Story2Screen>();
+    stage->addChild(story);
+    ASSERT_GE(story->totalFrames(), 3);
+    tap(KeyCode::ENTER);
+    EXPECT_EQ(story->currentFrame(), 1) << "Enter with nothing glowing";
+    tap(KeyCode::RIGHT);
+    EXPECT_TRUE(glows(*child(*story, "continue_btn")));
+    nextTick();
+    tap(KeyCode::SPACE);
+    EXPECT_EQ(story->currentFrame(), 2) << "Space turns one page, glow or not";
+    nextTick();
+    tap(KeyCode::ENTER);
+    EXPECT_EQ(story->currentFrame(), 3);
 }
 
 }  // namespace
