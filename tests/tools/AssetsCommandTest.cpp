@@ -30,10 +30,7 @@ class AssetsCommand : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("tw-assets-tool-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tooltest::scratchFolder(std::string("tw-assets-tool-") + info->name());
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path at(const std::string& name) const { return dir_ / name; }

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "ToolRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,8 +84,7 @@ class AudiogenTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         // ctest runs each test in its own process, often at once: keep their files apart.
-        out = fs::temp_directory_path() / ("tw_audiogen_test." + std::to_string(getpid()));
-        fs::remove_all(out);
+        out = tw::tooltest::scratchFolder("tw_audiogen_test");
         status = std::system((TOOL + " " + SOURCE + " " + out.string() + " > /dev/null").c_str());
         std::ifstream in(SOURCE);
         doc = nlohmann::json::parse(in);
@@ -179,9 +180,7 @@ TEST_F(AudiogenTest, MusicLoopsAreWholeBarsAndJoinSmoothly) {
 }
 
 TEST_F(AudiogenTest, RefusesBadSources) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tw_audiogen_bad." + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = tw::tooltest::scratchFolder("tw_audiogen_bad");
     {
         std::ofstream(dir / "bad.json")
             << R"({"sounds": {"OddSnd": {"voices": [{"wave": "kazoo", "dur": 0.1}]}}, "music": {}})";

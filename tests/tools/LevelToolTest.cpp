@@ -34,10 +34,7 @@ class LevelTool : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("tw-level-tool-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tooltest::scratchFolder(std::string("tw-level-tool-") + info->name());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

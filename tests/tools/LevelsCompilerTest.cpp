@@ -13,6 +13,8 @@
 #include "level/LevelBinary.h"
 #include "level/Zlib.h"
 
+#include "ToolRun.h"
+
 namespace tw {
 namespace {
 
@@ -37,9 +39,7 @@ std::string source(const std::string& header, const std::vector<std::string>& to
 class LevelCompiler : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tw-levelc-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tooltest::scratchFolder("tw-levelc");
     }
     void TearDown() override { fs::remove_all(dir_); }
 

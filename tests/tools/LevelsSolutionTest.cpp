@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "ToolRun.h"
+
 namespace tw {
 namespace {
 
@@ -37,14 +39,7 @@ class LevelPlay : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("tw-levels-") + info->name() + "-" + std::to_string(::getpid());
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        dir_ = fs::temp_directory_path() / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tooltest::scratchFolder(std::string("tw-levels-") + info->name());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -27,10 +27,7 @@ class PlayCommand : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("tw-play-tool-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tooltest::scratchFolder(std::string("tw-play-tool-") + info->name());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

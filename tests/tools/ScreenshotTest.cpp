@@ -49,6 +49,8 @@
 #include "sound/SoundEngine.h"
 #include "ui/DBManager.h"
 
+#include "ToolRun.h"
+
 namespace tw {
 namespace {
 
@@ -302,11 +304,11 @@ TEST(ScreenshotPng, ARoundTripKeepsEveryPixel) {
     Picture picture = filled(37, 11, 0);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
         picture.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
-    const fs::path path = fs::temp_directory_path() /
-                          ("tw-screenshot-roundtrip-" + std::to_string(::getpid()) + ".png");
+    const fs::path folder = tooltest::scratchFolder("tw-screenshot-roundtrip");
+    const fs::path path = folder / "picture.png";
     ASSERT_TRUE(writePng(picture, path));
     const std::optional<Picture> back = readPng(path);
-    fs::remove(path);
+    fs::remove_all(folder);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 37);
     EXPECT_EQ(back->height, 11);

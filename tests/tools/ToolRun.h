@@ -3,12 +3,15 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tw::tooltest {
@@ -18,6 +21,19 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
+
+// A new, empty folder of its own under the temporary folder. Process ids are not enough to
+// keep runs apart: test runs in separate sandboxes share /tmp and can share an id as well.
+inline std::filesystem::path scratchFolder(const std::string& prefix) {
+    std::string name = prefix;
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::filesystem::filesystem_error(
+        "cannot make a scratch folder", pattern, std::error_code(errno, std::generic_category()));
+    return pattern;
+}
 
 inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ToolRun.h"
+
 namespace tw {
 namespace {
 
@@ -31,8 +33,7 @@ std::string slurp(const fs::path& path) {
 class ValidateCommand : public ::testing::TestWithParam<ValidateCase> {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tw-validate-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = tooltest::scratchFolder("tw-validate");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
