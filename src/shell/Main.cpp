@@ -22,6 +22,7 @@
 #include "shell/screens/StoryScreen.h"
 #include "sound/SoundEngine.h"
 #include "ui/DBManager.h"
+#include "ui/SettingsDB.h"
 
 namespace tw {
 
@@ -68,6 +69,7 @@ Main::Main(MainOptions options)
 Main::~Main() {
     *alive_ = false;
     if (hints_) hints_->detach();
+    SettingsDB::removeToggle(HINTS_TOGGLE);
     if (frameListener_) removeEventListener(frameListener_);
     if (cover_) {
         Tween::killTweensOf(*cover_);
@@ -111,6 +113,7 @@ void Main::startUp(Stage& stage) {
     // A host that brings its own stores (the tests) keeps the hints' setting in memory too.
     if (options_.openStore) KeyHints::setStore(std::make_unique<MemoryStore>(KeyHints::STORE_NAME));
     hints_ = KeyHints::install(*this, stage);
+    SettingsDB::addToggle(HINTS_TOGGLE, "HINTS", &KeyHints::enabled, &KeyHints::setEnabled);
 
     // The player was made with every level locked; a stored record replaces that.
     const std::string storeName = Global::storeName();

@@ -66,6 +66,8 @@ class Main : public MovieClip {
     static constexpr const char* GAME = "game";
     static constexpr const char* END = "end";
     static constexpr const char* EDITOR = "editor";
+    // The settings dialog's switch for the key hints.
+    static constexpr const char* HINTS_TOGGLE = "hints_btn";
 
     static constexpr const char* MAIN_MENU_MUSIC = "MainMenuMusic";
     static constexpr const char* CUTSCENE_MUSIC = "CutsceneMusic";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "game/GameSettings.h"
 #include "platform/KeyCodes.h"
@@ -76,40 +77,75 @@ void SettingsDB::escape() {
     }
 }
 
+std::vector<SettingsDB::Toggle>& SettingsDB::toggles() {
+    static std::vector<Toggle> list;
+    return list;
+}
+
+void SettingsDB::addToggle(std::string name, std::string caption, std::function<bool()> isOn,
+                           std::function<void(bool)> setOn) {
+    auto& list = toggles();
+    std::erase_if(list, [&](const Toggle& t) { return t.name == name; });
+    list.push_back({std::move(name), std::move(caption), std::move(isOn), std::move(setOn)});
+}
+
+void SettingsDB::removeToggle(const std::string& name) {
+    std::erase_if(toggles(), [&](const Toggle& t) { return t.name == name; });
+}
+
 void SettingsDB::addExtraRow() {
+    // Three buttons keep the row's first look; added toggles make the strip wider and the
+    // buttons narrower, so everything still fits under the dialog.
+    const std::size_t count = 3 + toggles().size();
+    const double width = count <= 3 ? 110 : 94;
+    const double pitch = count <= 3 ? 116 : 100;
+    const double stripWidth = count <= 3 ? 360 : pitch * static_cast<double>(count) + 10;
+    const double fontSize = count <= 3 ? 11.5 : 10;
+
     // A strip of its own under the dialog's art, in the same colours, so that the art is
     // left as it is.
     auto row = std::make_shared<Sprite>();
     row->setName("extras_mc");
     Graphics& g = row->graphics();
+    const double left = -stripWidth / 2;
     g.beginFill(0x000000, 0.35);
-    g.drawRoundRect(-178, 146, 360, 70, 20, 20);
+    g.drawRoundRect(left + 2, 146, stripWidth, 70, 20, 20);
     g.endFill();
     g.beginFill(0x16204F);
     g.lineStyle(2, 0x1B1D3A);
-    g.drawRoundRect(-180, 142, 360, 70, 20, 20);
+    g.drawRoundRect(left, 142, stripWidth, 70, 20, 20);
     g.endFill();
     g.lineStyle(1.2, 0x7F9CFF, 0.6);
-    g.drawRoundRect(-177, 145, 354, 64, 16, 16);
+    g.drawRoundRect(left + 3, 145, stripWidth - 6, 64, 16, 16);
     addChild(row);
 
     std::weak_ptr<DisplayObject> weakSelf = weak_from_this();
-    auto add = [&](const char* name, const char* label, double x, DialogButton::Tone tone,
-                   void (SettingsDB::*act)()) {
-        auto button = std::make_shared<DialogButton>(label, 110, 36, tone, 11.5);
+    std::size_t slot = 0;
+    auto place = [&](const std::string& name, const std::string& label, DialogButton::Tone tone,
+                     std::function<void(SettingsDB&)> act) {
+        auto button = std::make_shared<DialogButton>(label, width, 36, tone, fontSize);
         button->setName(name);
+        const double x = (static_cast<double>(slot++) - static_cast<double>(count - 1) / 2) * pitch;
         button->setPosition(x, 175);
-        button->addEventListener(MouseEvent::CLICK, [weakSelf, act](Event&) {
+        button->addEventListener(MouseEvent::CLICK, [weakSelf, act = std::move(act)](Event&) {
             if (auto self = std::static_pointer_cast<SettingsDB>(weakSelf.lock())) {
                 SoundEngine::play("ButtonSnd", 0.2);
-                ((*self).*act)();
+                act(*self);
             }
         });
         addChild(button);
     };
-    add(CAPTIONS_BUTTON, "", -116, DialogButton::Tone::Grey, &SettingsDB::toggleCaptions);
-    add(SPEED_BUTTON, "", 0, DialogButton::Tone::Grey, &SettingsDB::cycleSpeed);
-    add(CONTROLS_BUTTON, "CONTROLS", 116, DialogButton::Tone::Blue, &SettingsDB::openControls);
+    place(CAPTIONS_BUTTON, "", DialogButton::Tone::Grey, [](SettingsDB& s) { s.toggleCaptions(); });
+    place(SPEED_BUTTON, "", DialogButton::Tone::Grey, [](SettingsDB& s) { s.cycleSpeed(); });
+    for (const Toggle& toggle : toggles()) {
+        // A copy: the list may change while this dialog is open.
+        place(toggle.name, "", DialogButton::Tone::Grey, [toggle](SettingsDB& s) {
+            if (toggle.isOn && toggle.setOn) toggle.setOn(!toggle.isOn());
+            s.showExtraLabels();
+        });
+    }
+    place(CONTROLS_BUTTON, "CONTROLS", DialogButton::Tone::Blue,
+          [](SettingsDB& s) { s.openControls(); });
     showExtraLabels();
 }
 
@@ -139,6 +175,13 @@ void SettingsDB::showExtraLabels() {
         const bool on = GameSettings::captions();
         captions->setLabel(on ? "CAPTIONS: ON" : "CAPTIONS: OFF");
         captions->setTone(on ? DialogButton::Tone::Green : DialogButton::Tone::Grey);
+    }
+    for (const Toggle& toggle : toggles()) {
+        auto button = getChild<DialogButton>(toggle.name);
+        if (!button) continue;
+        const bool on = toggle.isOn && toggle.isOn();
+        button->setLabel(toggle.caption + (on ? ": ON" : ": OFF"));
+        button->setTone(on ? DialogButton::Tone::Green : DialogButton::Tone::Grey);
     }
     if (auto speed = getChild<DialogButton>(SPEED_BUTTON)) {
         const double percent = std::round(GameSettings::gameSpeed() * 100);

@@ -7,10 +7,15 @@
 // on and off, "speed_btn" steps the game speed through 100, 75 and 50%, and "controls_btn"
 // opens the controls panel (ControlsDB) over the dialog. Escape (a controller's B) works as
 // "done_btn" does, or closes the controls panel first when it is open.
+//
+// Layers above this one add their own on/off settings to that row with addToggle (the key
+// hints of the shell), so the dialog does not have to know them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/MovieClip.h"
 
@@ -40,7 +45,22 @@ class SettingsDB : public MovieClip {
     // The controls panel while it is open.
     std::shared_ptr<ControlsDB> controls() const;
 
+    // One more button in the row under the dialog, named `name` and labelled
+    // "CAPTION: ON" or "CAPTION: OFF" by isOn; a click calls setOn with the opposite.
+    // A name added again replaces the earlier one. Dialogs opened later show it.
+    static void addToggle(std::string name, std::string caption, std::function<bool()> isOn,
+                          std::function<void(bool)> setOn);
+    static void removeToggle(const std::string& name);
+
   private:
+    struct Toggle {
+        std::string name;
+        std::string caption;
+        std::function<bool()> isOn;
+        std::function<void(bool)> setOn;
+    };
+    static std::vector<Toggle>& toggles();
+
     void hookButtons();
     void toggleSound();
     void showSoundButtons();

@@ -8,6 +8,9 @@
 #include "play/Hud.h"
 #include "play/ReplayStore.h"
 #include "shell/ShellTestSupport.h"
+#include "ui/ControlsDB.h"
+#include "ui/DBManager.h"
+#include "ui/DialogBox.h"
 #include "world/Character.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
@@ -351,6 +354,29 @@ TEST_F(KeyHintsTest, TheHideButtonTurnsThemOffAndTheStoreKeepsIt) {
     for (const auto& [key, value] : memoryStore()->values()["player"].items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"levels", "playedEnding", "seenMonster",
                                               "unlockedCharacter"}));
+}
+
+TEST_F(KeyHintsTest, TheSettingsDialogSwitchesHiddenHintsBackOn) {
+    ASSERT_NO_FATAL_FAILURE(enterLevel(0));
+    KeyHints::setEnabled(false);
+    auto dialog = DBManager::showSettings();
+    ASSERT_TRUE(dialog);
+    runFor(300);
+    auto* graphic = dynamic_cast<Container*>(dialog->graphic().get());
+    ASSERT_NE(graphic, nullptr);
+    auto toggle = std::dynamic_pointer_cast<DialogButton>(graphic->getChildByName(Main::HINTS_TOGGLE));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->label(), "HINTS: OFF");
+    const Rect r = toggle->stageBounds();
+    stage->pointerMove(r.x + r.width / 2, r.y + r.height / 2);
+    stage->pointerDown(r.x + r.width / 2, r.y + r.height / 2);
+    stage->pointerUp(r.x + r.width / 2, r.y + r.height / 2);
+    EXPECT_TRUE(KeyHints::enabled());
+    EXPECT_EQ(toggle->label(), "HINTS: ON");
+    auto* store = dynamic_cast<MemoryStore*>(KeyHints::store());
+    ASSERT_NE(store, nullptr);
+    ASSERT_FALSE(store->flushed().empty());
+    EXPECT_EQ(store->flushed().back().value(KeyHints::SHOW_KEY, false), true);
 }
 
 }  // namespace
