@@ -6,7 +6,6 @@
 
 #include "game/StageInput.h"
 #include "platform/KeyCodes.h"
-#include "platform/sdl/GamepadKeys.h"
 #include "platform/store/LocalStore.h"
 
 namespace tw {
@@ -195,12 +194,10 @@ std::uint32_t GameInput::keyForAction(GameAction action) {
 }
 
 int GameInput::characterCycleOnce() {
-    State& s = state();
-    if (!s.enabled) return 0;
-    const bool previous =
-        consume(s.keysDown[PadKey::LEFT_SHOULDER], s.keysDownOnce[PadKey::LEFT_SHOULDER]);
-    const bool next =
-        consume(s.keysDown[PadKey::RIGHT_SHOULDER], s.keysDownOnce[PadKey::RIGHT_SHOULDER]);
+    if (!state().enabled) return 0;
+    // Both are asked every time, so a press of one is never left armed behind the other.
+    const bool previous = actionKeyOnce(GameAction::PreviousCharacter);
+    const bool next = actionKeyOnce(GameAction::NextCharacter);
     return (next ? 1 : 0) - (previous ? 1 : 0);
 }
 

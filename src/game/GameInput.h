@@ -141,12 +141,13 @@ class GameInput {
     // drives the action and nothing else, otherwise the controller's button for it, which
     // no binding takes.
     static std::uint32_t keyForAction(GameAction action);
-    // The controller's shoulder buttons: -1 for the previous character, 1 for the next, 0
-    // for none (both at once cancel out).
+    // The previous and next character actions (X and Z unless rebound, the HUD's X and Z
+    // buttons, the controller's shoulder buttons): -1 for the previous character, 1 for the
+    // next, 0 for none (both at once cancel out).
     static int characterCycleOnce();
-    // The classname to select after a shoulder button: the neighbour of selected in the
-    // list of the characters the player may choose (in key order), wrapping round; empty
-    // when no shoulder button was pressed or there is nothing else to choose.
+    // The classname to select after one of those: the neighbour of selected in the list of
+    // the characters the player may choose (in key order), wrapping round; empty when
+    // neither was pressed or there is nothing else to choose.
     static std::string cycledCharacter(const std::vector<std::string>& selectable,
                                        const std::string& selected);
 

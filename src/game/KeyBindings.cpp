@@ -24,8 +24,19 @@ constexpr std::array<KeyBindings::ActionInfo, KeyBindings::ACTION_COUNT> ACTIONS
     {GameAction::GirlKid, "girlKid", "Girl"},
     {GameAction::HeavyKid, "heavyKid", "Heavy kid"},
     {GameAction::NerdKid, "nerdKid", "Nerd kid"},
+    {GameAction::PreviousCharacter, "previousCharacter", "Previous character"},
+    {GameAction::NextCharacter, "nextCharacter", "Next character"},
     {GameAction::Rewind, "rewind", "Rewind"},
 }};
+
+// info() finds an action by its place in the table.
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < ACTIONS.size(); ++i) {
+        if (static_cast<std::size_t>(ACTIONS[i].action) != i) return false;
+    }
+    return true;
+}
+static_assert(inEnumOrder(), "ACTIONS must list the actions in the order GameAction declares them");
 
 constexpr std::array<GameAction, 5> CHARACTERS = {GameAction::Dog, GameAction::BigKid,
                                                   GameAction::GirlKid, GameAction::HeavyKid,
@@ -63,6 +74,9 @@ KeyBindings::Keys KeyBindings::defaultKeys(GameAction action, const DirKeys& alt
     auto withAlt = [](std::uint32_t arrow, std::uint32_t alt) {
         return alt != 0 && alt != arrow ? Keys{arrow, alt} : Keys{arrow};
     };
+    auto walksWith = [&altDirKeys](std::uint32_t code) {
+        return std::find(altDirKeys.begin(), altDirKeys.end(), code) != altDirKeys.end();
+    };
     switch (action) {
         case GameAction::Up:
             return withAlt(KeyCode::UP, altDirKeys[0]);
@@ -80,6 +94,11 @@ KeyBindings::Keys KeyBindings::defaultKeys(GameAction action, const DirKeys& alt
             return {KeyCode::letter('P')};
         case GameAction::Rewind:
             return {KeyCode::BACKSPACE};
+        case GameAction::PreviousCharacter:
+            return walksWith(KeyCode::letter('X')) ? Keys{} : Keys{KeyCode::letter('X')};
+        case GameAction::NextCharacter:
+            if (!walksWith(KeyCode::letter('Z'))) return {KeyCode::letter('Z')};
+            return walksWith(KeyCode::letter('W')) ? Keys{} : Keys{KeyCode::letter('W')};
         default:
             break;
     }
@@ -107,6 +126,10 @@ KeyBindings::Keys KeyBindings::padKeys(GameAction action) {
             return {PadKey::B, PadKey::START};
         case GameAction::Rewind:
             return {PadKey::Y};
+        case GameAction::PreviousCharacter:
+            return {PadKey::LEFT_SHOULDER};
+        case GameAction::NextCharacter:
+            return {PadKey::RIGHT_SHOULDER};
         default:
             return {};
     }

@@ -1,12 +1,13 @@
 // Which keys drive each of the player's actions in a level: the four directions, the
-// action, reset, pause, the five characters and rewind. A binding set holds only what the
-// player changed; an action left alone keeps the game's own keys (the arrows with the
-// layout's letter keys, space, "r", "p", "1" to "5"), so an empty set is the game as it
-// always was. Each action takes up to two keyboard keys; a game controller's buttons are
-// fixed beside them (padKeys).
+// action, reset, pause, the five characters, the previous and next character, and rewind.
+// A binding set holds only what the player changed; an action left alone keeps the game's
+// own keys (the arrows with the layout's letter keys, space, "r", "p", "1" to "5", "x" and
+// "z"), so an empty set is the game as it always was. Each action takes up to two keyboard
+// keys; a game controller's buttons are fixed beside them (padKeys).
 //
 // The set lives in its own local store, "TarrowindControls": the keyboard layout and, for
-// each changed action, its keys, e.g. {"layout": "azerty", "keys": {"reset": [84]}}.
+// each changed action, its keys, e.g. {"layout": "azerty", "keys": {"reset": [84]}}. A set
+// stored before an action existed simply lacks it, and the action keeps its own keys.
 #pragma once
 
 #include <array>
@@ -36,13 +37,15 @@ enum class GameAction {
     GirlKid,
     HeavyKid,
     NerdKid,
+    PreviousCharacter,
+    NextCharacter,
     Rewind,
 };
 
 class KeyBindings {
   public:
     static constexpr const char* STORE_NAME = "TarrowindControls";
-    static constexpr std::size_t ACTION_COUNT = 13;
+    static constexpr std::size_t ACTION_COUNT = 15;
     static constexpr std::size_t MAX_KEYS = 2;
     using Keys = std::vector<std::uint32_t>;
     using DirKeys = std::array<std::uint32_t, 4>;  // up, left, down, right
@@ -58,9 +61,12 @@ class KeyBindings {
     static std::optional<GameAction> actionById(std::string_view id);
 
     // The game's own keys; the directions take the layout's letter keys as their second.
+    // The previous and next character take X and Z, the letters beside the HUD's up arrow;
+    // when the layout walks with one of them (azerty's Z), the key in the same place on
+    // that keyboard (W) stands in, so no default ever drives two actions.
     static Keys defaultKeys(GameAction action, const DirKeys& altDirKeys);
-    // The controller buttons that also drive the action (none for the character keys, which
-    // the shoulder buttons cycle through instead).
+    // The controller buttons that also drive the action (none for the five character keys;
+    // the shoulder buttons are the previous and next character).
     static Keys padKeys(GameAction action);
     // The action whose own key the level play asks for by code ("r", "p", "1" to "5").
     static std::optional<GameAction> actionOfDefaultKey(std::uint32_t code);

@@ -1,7 +1,6 @@
 #include "play/KeyMode.h"
 
 #include <array>
-#include <optional>
 #include <utility>
 
 #include "debug/Debug.h"
@@ -17,7 +16,7 @@ namespace {
 struct TouchKey {
     const char* name;
     std::uint32_t code;
-    std::optional<GameAction> action;
+    GameAction action;
 };
 
 const std::array<TouchKey, 7> TOUCH_KEYS = {{{"RightBtn", 39, GameAction::Right},
@@ -25,8 +24,8 @@ const std::array<TouchKey, 7> TOUCH_KEYS = {{{"RightBtn", 39, GameAction::Right}
                                              {"UpBtn", 38, GameAction::Up},
                                              {"DownBtn", 40, GameAction::Down},
                                              {"SpaceBtn", 32, GameAction::Action},
-                                             {"med", 88, std::nullopt},
-                                             {"krot", 90, std::nullopt}}};
+                                             {"med", 88, GameAction::PreviousCharacter},
+                                             {"krot", 90, GameAction::NextCharacter}}};
 
 }  // namespace
 
@@ -71,7 +70,7 @@ std::uint32_t KeyMode::keyCodeOf(const std::string& buttonName) {
 std::uint32_t KeyMode::sentKeyCodeOf(const std::string& buttonName) {
     for (const auto& key : TOUCH_KEYS) {
         if (buttonName != key.name) continue;
-        return key.action ? GameInput::keyForAction(*key.action) : key.code;
+        return GameInput::keyForAction(key.action);
     }
     return 0;
 }

@@ -2,9 +2,10 @@
 // key event a keyboard would send, dispatched on the stage, so the keyboard state and the
 // level play need no touch code of their own.
 //
-// A button of one of the player's actions sends the key that drives that action alone, so
-// it keeps its meaning when the player rebinds keys (GameInput::keyForAction): with the
-// game's own bindings, its default key.
+// Each button is one of the player's actions: the arrows, the action, and the X and Z
+// beside the up arrow, the previous and the next character. A button sends the key that
+// drives its action alone, so it keeps its meaning when the player rebinds keys
+// (GameInput::keyForAction): with the game's own bindings, its default key.
 //
 // Buttons come in two groups, the horizontal pair (RightBtn, LeftBtn) and the rest (UpBtn,
 // DownBtn, SpaceBtn, med, krot). A touch on a button first releases the last button touched

@@ -7,10 +7,11 @@
 // What is logged: the four directions as holds (a down when the level play would first see
 // one held, an up when it would first see it released, counting the releases a pause's
 // clear makes), and the once-keys (action, reset, pause, the five characters) and clicks as
-// presses in the frame whose question said yes. A shoulder button's step to another
-// character is logged as a press of that character's number key: the play treats the two
-// alike, at the same point of its frame, so the log needs no word of its own for it and
-// older logs read as before.
+// presses in the frame whose question said yes. A step to the previous or next character
+// (X, Z, their HUD buttons, a shoulder button) is logged as a press of the chosen
+// character's number key: the play treats the two alike, at the same point of its frame, so
+// the log needs no word of its own for it, a log replays the same whatever keys the player
+// had bound, and older logs read as before.
 #pragma once
 
 #include <array>
@@ -45,8 +46,9 @@ class PlayInput {
     virtual bool actionKeyOnce() = 0;
     // Where the pointer went down, once per press.
     virtual std::optional<Point> pointerOnce() = 0;
-    // The shoulder buttons' step through the characters that may be chosen now, each given
-    // with its number key's default code, in key order: the chosen one's code, or 0.
+    // The previous or next character's step (GameInput::cycledCharacter) through the
+    // characters that may be chosen now, each given with its number key's default code, in
+    // key order: the chosen one's code, or 0.
     using Choices = std::vector<std::pair<std::string, std::uint32_t>>;
     virtual std::uint32_t cycledCharacterKey(const Choices& selectable,
                                              const std::string& selected) = 0;

@@ -123,10 +123,15 @@ void DialogButton::rebuild() {
 
 namespace {
 
-constexpr double ROW_TOP = -196;
-constexpr double ROW_HEIGHT = 27;
+// Fifteen rows, the warning line, the controller line and the bottom buttons share the
+// panel's height, just below the title tab.
+constexpr double ROW_TOP = -200;
+constexpr double ROW_HEIGHT = 24;
 constexpr double KEY_WIDTH = 150;
-constexpr double KEY_HEIGHT = 23;
+constexpr double KEY_HEIGHT = 21;
+constexpr double WARNING_GAP = 18;     // from the last row's centre to the warning line
+constexpr double CONTROLLER_GAP = 38;  // ... to the controller line
+constexpr double BOTTOM_BUTTON_INSET = 32;
 constexpr double LABEL_X = -250;
 constexpr double SLOT_X[2] = {-10, 165};
 
@@ -247,22 +252,23 @@ void ControlsDB::build() {
     const double lastRow = ROW_TOP + (KeyBindings::ACTION_COUNT - 1) * ROW_HEIGHT;
     warningText_ = makeText("", 13, WARNING_COLOR, true, TextField::AutoSize::Center);
     warningText_->setName(WARNING_TEXT);
-    warningText_->setPosition(0, lastRow + 22);
+    warningText_->setPosition(0, lastRow + WARNING_GAP);
     addChild(warningText_);
 
     auto pad = makeText(
-        "Controller: d-pad or stick moves, A acts, B or Start pauses, Back resets, "
-        "shoulder buttons switch character, Y rewinds",
+        "Controller: d-pad or stick moves, A acts, B or Start pauses, Back resets, Y rewinds, "
+        "LB/RB switch character",
         10.5, LABEL_COLOR, false, TextField::AutoSize::Center);
     pad->setAlpha(0.75);
-    pad->setPosition(-pad->fieldWidth() / 2, lastRow + 44);
+    pad->setName(CONTROLLER_TEXT);
+    pad->setPosition(-pad->fieldWidth() / 2, lastRow + CONTROLLER_GAP);
     addChild(pad);
 
     auto addButton = [this](const char* name, const std::string& label, double x,
                             DialogButton::Tone tone, auto onClick) {
         auto button = std::make_shared<DialogButton>(label, 160, 40, tone, 15);
         button->setName(name);
-        button->setPosition(x, HEIGHT / 2 - 36);
+        button->setPosition(x, HEIGHT / 2 - BOTTOM_BUTTON_INSET);
         button->addEventListener(MouseEvent::CLICK, [this, onClick](Event&) {
             SoundEngine::play("ButtonSnd", 0.2);
             (this->*onClick)();

@@ -1,5 +1,6 @@
 // The controls panel, opened from the settings dialog: one row per action of the level
-// (four directions, action, reset, pause, the five characters, rewind) with its two keys.
+// (four directions, action, reset, pause, the five characters, the previous and next
+// character, rewind) with its two keys.
 // Clicking a key and pressing another rebinds it (Escape keeps the old one); a key that now
 // drives two actions is drawn orange and named in a warning line. The keyboard layout
 // (qwerty or azerty) is chosen here too, and "DEFAULTS" puts every key back. Each change is
@@ -53,6 +54,7 @@ class ControlsDB : public Sprite {
     static constexpr const char* LAYOUT_BUTTON = "layout_btn";
     static constexpr const char* DEFAULTS_BUTTON = "defaults_btn";
     static constexpr const char* WARNING_TEXT = "warning_txt";
+    static constexpr const char* CONTROLLER_TEXT = "controller_txt";
     static constexpr double WIDTH = 560;
     static constexpr double HEIGHT = 490;
 
