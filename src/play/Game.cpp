@@ -746,9 +746,13 @@ void Game::installDeveloperHooks() {
     DebugTools::console().addCommand("td",
                                      [this, alive] {
                                          if (!live(alive) || !view_) return;
+                                         // Both follow the view: a new level's view
+                                         // starts without bounds while the renderers'
+                                         // switch is shared, and flipping each on its
+                                         // own would leave them out of step.
                                          view_->showBounds = !view_->showBounds;
                                          DisplayObjectRenderer::showDebugInfo =
-                                             !DisplayObjectRenderer::showDebugInfo;
+                                             view_->showBounds;
                                      },
                                      {.autoClose = true});
 }

@@ -82,6 +82,8 @@ TEST_F(EditorConsoleTest, TdActsOnTheViewOfTheLevelNowShownAfterANewLevel) {
     const bool shown = editor->view()->showBounds;
     type("td");
     EXPECT_NE(editor->view()->showBounds, shown);
+    EXPECT_EQ(DisplayObjectRenderer::showDebugInfo, editor->view()->showBounds)
+        << "the bounds and the debug details stay in step";
 }
 
 TEST_F(EditorConsoleTest, TdAndTheTrackedCountsGoWithTheEditorAndComeBackWithTheNext) {
