@@ -128,7 +128,7 @@ namespace {
 constexpr double ROW_TOP = -200;
 constexpr double ROW_HEIGHT = 24;
 constexpr double KEY_WIDTH = 150;
-constexpr double KEY_HEIGHT = 21;
+constexpr double KEY_HEIGHT = 19;
 constexpr double WARNING_GAP = 18;     // from the last row's centre to the warning line
 constexpr double CONTROLLER_GAP = 38;  // ... to the controller line
 constexpr double BOTTOM_BUTTON_INSET = 32;

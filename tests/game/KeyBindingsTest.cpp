@@ -95,6 +95,95 @@ TEST(KeyBindingsTest, BadStoredValuesAreSkipped) {
     EXPECT_TRUE(KeyBindings::fromJson(nlohmann::json::array()).empty());
 }
 
+// The previous and next character take X and Z unless the layout walks with one of them.
+TEST(KeyBindingsTest, CharacterStepDefaultsNeverClashWithTheLayoutsKeys) {
+    const std::uint32_t W = KeyCode::letter('W'), X = KeyCode::letter('X'),
+                        Z = KeyCode::letter('Z');
+    struct Case {
+        const char* what;
+        KeyBindings::DirKeys alt;
+        Keys previous, next;
+    };
+    const Case cases[] = {
+        {"qwerty", GameInput::WASD, {X}, {Z}},
+        {"azerty", GameInput::ZQSD, {X}, {W}},
+        {"no letter keys", GameInput::NONE, {X}, {Z}},
+        {"letters that take X, Z and W", {Z, X, W, KeyCode::letter('C')}, {}, {}},
+    };
+    KeyBindings bindings;
+    for (const Case& c : cases) {
+        EXPECT_EQ(bindings.keys(GameAction::PreviousCharacter, c.alt), c.previous) << c.what;
+        EXPECT_EQ(bindings.keys(GameAction::NextCharacter, c.alt), c.next) << c.what;
+        EXPECT_TRUE(bindings.clashingKeys(c.alt).empty()) << c.what;
+    }
+    EXPECT_EQ(KeyBindings::padKeys(GameAction::PreviousCharacter), Keys{PadKey::LEFT_SHOULDER});
+    EXPECT_EQ(KeyBindings::padKeys(GameAction::NextCharacter), Keys{PadKey::RIGHT_SHOULDER});
+    // Neither is a key the level play asks for by its code.
+    EXPECT_FALSE(KeyBindings::actionOfDefaultKey(X));
+    EXPECT_FALSE(KeyBindings::actionOfDefaultKey(Z));
+}
+
+TEST(KeyBindingsTest, EveryActionHasItsOwnIdAndLabel) {
+    const auto& all = KeyBindings::actions();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(&KeyBindings::info(all[i].action), &all[i]) << all[i].id;
+        EXPECT_EQ(KeyBindings::actionById(all[i].id), all[i].action) << all[i].id;
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            EXPECT_STRNE(all[i].id, all[j].id);
+            EXPECT_STRNE(all[i].label, all[j].label);
+        }
+    }
+    EXPECT_EQ(KeyBindings::actionById("previousCharacter"), GameAction::PreviousCharacter);
+    EXPECT_EQ(KeyBindings::actionById("nextCharacter"), GameAction::NextCharacter);
+}
+
+// A set stored before the character steps existed reads as it did, and the steps keep the
+// game's own keys; writing it back adds nothing for them.
+TEST(KeyBindingsTest, AnOlderStoredSetGivesTheCharacterStepsTheirDefaults) {
+    const auto older = nlohmann::json::parse(
+        R"({"layout": "azerty", "keys": {"reset": [84], "girlKid": [71], "up": [73, 38]}})");
+    MemoryStore store(KeyBindings::STORE_NAME);
+    store.set("layout", older["layout"]);
+    store.set("keys", older["keys"]);
+    const KeyBindings read = KeyBindings::load(store);
+    EXPECT_EQ(read.layout, "azerty");
+    EXPECT_EQ(read.keys(GameAction::Reset, GameInput::ZQSD), Keys{KEY_T});
+    EXPECT_EQ(read.keys(GameAction::GirlKid, GameInput::ZQSD), Keys{KeyCode::letter('G')});
+    EXPECT_EQ(read.keys(GameAction::Up, GameInput::ZQSD), (Keys{73, KeyCode::UP}));
+    for (GameAction step : {GameAction::PreviousCharacter, GameAction::NextCharacter}) {
+        EXPECT_FALSE(read.isChanged(step));
+        EXPECT_EQ(read.keys(step, GameInput::ZQSD), KeyBindings::defaultKeys(step, GameInput::ZQSD));
+        EXPECT_FALSE(read.keys(step, GameInput::ZQSD).empty());
+    }
+    // The player's up no longer takes Z, but the default follows the layout, never the
+    // other bindings: still W.
+    EXPECT_EQ(read.keys(GameAction::NextCharacter, GameInput::ZQSD), Keys{KeyCode::letter('W')});
+    EXPECT_TRUE(read.clashingKeys(GameInput::ZQSD).empty());
+    ASSERT_TRUE(read.save(store));
+    EXPECT_EQ(store.values(), older);
+}
+
+TEST(KeyBindingsTest, AReboundNextCharacterIsStoredAndClashesAreNamed) {
+    KeyBindings bindings;
+    bindings.setKey(GameAction::NextCharacter, 0, KeyCode::letter('K'), QWERTY_KEYS);
+    EXPECT_TRUE(bindings.isChanged(GameAction::NextCharacter));
+    EXPECT_FALSE(bindings.isChanged(GameAction::PreviousCharacter));
+    EXPECT_EQ(bindings.toJson(), nlohmann::json::parse(R"({"keys":{"nextCharacter":[75]}})"));
+    EXPECT_EQ(KeyBindings::fromJson(bindings.toJson()), bindings);
+    // Z is free again; R would drive both the reset and the next character.
+    EXPECT_TRUE(bindings.clashes(GameAction::Reset, KeyCode::letter('Z'), QWERTY_KEYS).empty());
+    bindings.setKey(GameAction::NextCharacter, 1, KeyCode::letter('R'), QWERTY_KEYS);
+    EXPECT_EQ(bindings.clashes(GameAction::NextCharacter, KeyCode::letter('R'), QWERTY_KEYS),
+              std::vector<GameAction>{GameAction::Reset});
+    EXPECT_EQ(bindings.clashes(GameAction::Reset, KeyCode::letter('R'), QWERTY_KEYS),
+              std::vector<GameAction>{GameAction::NextCharacter});
+    EXPECT_EQ(bindings.clashingKeys(QWERTY_KEYS), Keys{KeyCode::letter('R')});
+    // And X given to the action clashes with the previous character's own key.
+    bindings.setKey(GameAction::Action, 1, KeyCode::letter('X'), QWERTY_KEYS);
+    EXPECT_EQ(bindings.clashes(GameAction::Action, KeyCode::letter('X'), QWERTY_KEYS),
+              std::vector<GameAction>{GameAction::PreviousCharacter});
+}
+
 TEST(KeyBindingsTest, KeyNames) {
     EXPECT_EQ(KeyBindings::keyName(KeyCode::LEFT), "Left arrow");
     EXPECT_EQ(KeyBindings::keyName(KeyCode::SPACE), "Space");
@@ -276,6 +365,88 @@ TEST_F(BoundInputTest, ShoulderButtonsCycleThroughTheSelectableCharacters) {
     release(PadKey::RIGHT_SHOULDER);
     press(PadKey::RIGHT_SHOULDER);
     EXPECT_EQ(GameInput::cycledCharacter({"dog"}, "dog"), "");
+}
+
+// The previous and next character answer to their keys in either layout, and to the
+// shoulder buttons, through the same question.
+TEST_F(BoundInputTest, TheCharacterStepsAnswerToTheirKeysAndButtons) {
+    const std::vector<std::string> selectable = {"dog", "girlKid", "nerdKid"};
+    struct Case {
+        const char* layout;
+        std::uint32_t code;
+        std::string chosen;  // from the dog
+    };
+    const Case cases[] = {
+        {"qwerty", KeyCode::letter('X'), "nerdKid"},
+        {"qwerty", KeyCode::letter('Z'), "girlKid"},
+        {"qwerty", PadKey::LEFT_SHOULDER, "nerdKid"},
+        {"qwerty", PadKey::RIGHT_SHOULDER, "girlKid"},
+        {"qwerty", KeyCode::letter('W'), ""},
+        {"azerty", KeyCode::letter('X'), "nerdKid"},
+        {"azerty", KeyCode::letter('W'), "girlKid"},
+        {"azerty", KeyCode::letter('Z'), ""},  // azerty's up
+        {"azerty", PadKey::RIGHT_SHOULDER, "girlKid"},
+    };
+    for (const Case& c : cases) {
+        GameInput::setKeyboardLayout(c.layout);
+        GameInput::clearInput();
+        press(c.code);
+        EXPECT_EQ(GameInput::cycledCharacter(selectable, "dog"), c.chosen)
+            << c.layout << " " << c.code;
+        // One press, one step.
+        EXPECT_EQ(GameInput::cycledCharacter(selectable, "dog"), "") << c.layout << " " << c.code;
+        release(c.code);
+    }
+}
+
+// With nothing bound, X and Z drive the character steps alone, and every key of before
+// keeps its meaning.
+TEST_F(BoundInputTest, TheStepKeysDriveNothingElse) {
+    struct Case {
+        const char* layout;
+        std::uint32_t code;
+        GameAction action;
+    };
+    const Case cases[] = {
+        {"qwerty", KeyCode::letter('X'), GameAction::PreviousCharacter},
+        {"qwerty", KeyCode::letter('Z'), GameAction::NextCharacter},
+        {"qwerty", KeyCode::letter('W'), GameAction::Up},
+        {"azerty", KeyCode::letter('X'), GameAction::PreviousCharacter},
+        {"azerty", KeyCode::letter('W'), GameAction::NextCharacter},
+        {"azerty", KeyCode::letter('Z'), GameAction::Up},
+        {"qwerty", KeyCode::digit(3), GameAction::GirlKid},
+        {"qwerty", KeyCode::letter('R'), GameAction::Reset},
+        {"qwerty", KeyCode::SPACE, GameAction::Action},
+    };
+    for (const Case& c : cases) {
+        GameInput::setKeyboardLayout(c.layout);
+        GameInput::clearInput();
+        press(c.code);
+        for (const auto& info : KeyBindings::actions()) {
+            EXPECT_EQ(GameInput::actionKey(info.action), info.action == c.action)
+                << c.layout << " " << KeyBindings::keyName(c.code) << ": " << info.id;
+        }
+        release(c.code);
+    }
+}
+
+TEST_F(BoundInputTest, AReboundNextCharacterStepsWithItsNewKeyOnly) {
+    const std::vector<std::string> selectable = {"dog", "girlKid", "nerdKid"};
+    KeyBindings bindings;
+    bindings.bind(GameAction::NextCharacter, {KeyCode::letter('K')}, GameInput::altDirKeys());
+    GameInput::setKeyBindings(bindings);
+    press(KeyCode::letter('Z'));
+    EXPECT_EQ(GameInput::cycledCharacter(selectable, "dog"), "");
+    press(KeyCode::letter('K'));
+    EXPECT_EQ(GameInput::cycledCharacter(selectable, "dog"), "girlKid");
+    // The shoulder button and the previous character's key are left as they were.
+    press(PadKey::RIGHT_SHOULDER);
+    EXPECT_EQ(GameInput::cycledCharacter(selectable, "girlKid"), "nerdKid");
+    press(KeyCode::letter('X'));
+    EXPECT_EQ(GameInput::cycledCharacter(selectable, "nerdKid"), "girlKid");
+    // The HUD's Z button sends a key that still steps forward: the shoulder's.
+    EXPECT_EQ(GameInput::keyForAction(GameAction::NextCharacter), PadKey::RIGHT_SHOULDER);
+    EXPECT_EQ(GameInput::keyForAction(GameAction::PreviousCharacter), KeyCode::letter('X'));
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ TEST_F(SettingsPanelTest, ListsEveryActionWithItsKeys) {
         {GameAction::BigKid, "2", "-"},         {GameAction::GirlKid, "3", "-"},
         {GameAction::HeavyKid, "4", "-"},       {GameAction::NerdKid, "5", "-"},
         {GameAction::Rewind, "Backspace", "-"},
+        {GameAction::PreviousCharacter, "X", "-"},
+        {GameAction::NextCharacter, "Z", "-"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyLabel(c.action, 0), c.first);
@@ -212,6 +214,96 @@ TEST_F(SettingsPanelTest, LayoutAndDefaults) {
     EXPECT_EQ(keyLabel(GameAction::Rewind, 0), "Backspace");
     EXPECT_FALSE(GameInput::keyBindings().isChanged(GameAction::Rewind));
     EXPECT_EQ(stored(KeyBindings::STORE_NAME)["keys"], nlohmann::json::object());
+}
+
+TEST_F(SettingsPanelTest, TheCharacterStepsAreListedAndFollowTheLayout) {
+    panel = openControls();
+    struct Case {
+        const char* layout;
+        std::string previous, next;
+    };
+    // Azerty walks up with Z, so its next character is the key in Z's place there.
+    const Case cases[] = {{"LAYOUT: QWERTY", "X", "Z"},
+                          {"LAYOUT: AZERTY", "X", "W"},
+                          {"LAYOUT: QWERTY", "X", "Z"}};
+    for (const Case& c : cases) {
+        if (label(*panel, ControlsDB::LAYOUT_BUTTON) != c.layout) {
+            nextTick();
+            clickChild(*panel, ControlsDB::LAYOUT_BUTTON);
+        }
+        ASSERT_EQ(label(*panel, ControlsDB::LAYOUT_BUTTON), c.layout);
+        EXPECT_EQ(keyLabel(GameAction::PreviousCharacter, 0), c.previous) << c.layout;
+        EXPECT_EQ(keyLabel(GameAction::PreviousCharacter, 1), "-") << c.layout;
+        EXPECT_EQ(keyLabel(GameAction::NextCharacter, 0), c.next) << c.layout;
+        EXPECT_EQ(keyLabel(GameAction::NextCharacter, 1), "-") << c.layout;
+        EXPECT_TRUE(panel->warning().empty()) << c.layout << ": " << panel->warning();
+        EXPECT_EQ(keyTone(GameAction::NextCharacter, 0), DialogButton::Tone::Grey) << c.layout;
+        EXPECT_EQ(keyTone(GameAction::Up, 1), DialogButton::Tone::Grey) << c.layout;
+    }
+    // Only the layout is stored: the steps are still the game's own keys.
+    EXPECT_EQ(stored(KeyBindings::STORE_NAME)["keys"], nlohmann::json::object());
+}
+
+TEST_F(SettingsPanelTest, AStepKeyTakenByAnotherActionIsMarkedAndNamed) {
+    panel = openControls();
+    clickKey(GameAction::Reset, 1);
+    press(KeyCode::letter('Z'));
+    EXPECT_EQ(panel->warning(), "Z drives both Reset level and Next character");
+    EXPECT_EQ(keyTone(GameAction::Reset, 1), DialogButton::Tone::Orange);
+    EXPECT_EQ(keyTone(GameAction::NextCharacter, 0), DialogButton::Tone::Orange);
+    EXPECT_EQ(keyTone(GameAction::PreviousCharacter, 0), DialogButton::Tone::Grey);
+    // Moving the next character to another key clears it, and is kept.
+    clickKey(GameAction::NextCharacter, 0);
+    press(KeyCode::letter('C'));
+    EXPECT_TRUE(panel->warning().empty()) << panel->warning();
+    EXPECT_EQ(keyLabel(GameAction::NextCharacter, 0), "C");
+    EXPECT_EQ(keyTone(GameAction::Reset, 1), DialogButton::Tone::Grey);
+    EXPECT_EQ(stored(KeyBindings::STORE_NAME)["keys"],
+              nlohmann::json::parse(R"({"reset":[82,90],"nextCharacter":[67]})"));
+}
+
+// Every row, the warning line, the controller line and the bottom buttons lie inside the
+// panel, one below the other without overlapping.
+TEST_F(SettingsPanelTest, EveryRowFitsThePanel) {
+    panel = openControls();
+    // A warning, so its line has a height to check.
+    clickKey(GameAction::Action, 1);
+    press(KeyCode::letter('X'));
+    ASSERT_FALSE(panel->warning().empty());
+    const double left = -ControlsDB::WIDTH / 2, right = ControlsDB::WIDTH / 2;
+    const double top = -ControlsDB::HEIGHT / 2, bottom = ControlsDB::HEIGHT / 2;
+    auto boxOf = [this](const std::string& name) { return child(*panel, name)->getBounds(*panel); };
+    auto inside = [&](const Rect& r, const std::string& what) {
+        EXPECT_GE(r.x, left) << what;
+        EXPECT_LE(r.x + r.width, right) << what;
+        EXPECT_GE(r.y, top) << what;
+        EXPECT_LE(r.y + r.height, bottom) << what;
+    };
+    double above = top;
+    for (const auto& info : KeyBindings::actions()) {
+        for (std::size_t slot = 0; slot < KeyBindings::MAX_KEYS; ++slot) {
+            const std::string name = ControlsDB::keyButtonName(info.action, slot);
+            const Rect key = boxOf(name);
+            inside(key, name);
+            if (slot == 0) {
+                EXPECT_GE(key.y, above) << name << " overlaps the row above";
+                above = key.y + key.height;
+            }
+        }
+    }
+    const Rect warning = boxOf(ControlsDB::WARNING_TEXT);
+    const Rect controller = boxOf(ControlsDB::CONTROLLER_TEXT);
+    inside(warning, "warning");
+    inside(controller, "controller line");
+    EXPECT_GE(warning.y, above) << "the warning overlaps the last row";
+    EXPECT_GE(controller.y, warning.y + warning.height) << "the controller line overlaps the warning";
+    for (const char* name :
+         {ControlsDB::LAYOUT_BUTTON, ControlsDB::DEFAULTS_BUTTON, ControlsDB::DONE_BUTTON}) {
+        const Rect button = boxOf(name);
+        inside(button, name);
+        EXPECT_GE(button.y, controller.y + controller.height) << name;
+    }
+    render("controls_clash");
 }
 
 TEST_F(SettingsPanelTest, ThePanelTakesTheClicksMeantForTheDialogBelow) {
