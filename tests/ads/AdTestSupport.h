@@ -8,6 +8,7 @@
 
 #include "ads/AdTrace.h"
 #include "platform/Time.h"
+#include "ScratchStores.h"
 
 namespace tw::test {
 

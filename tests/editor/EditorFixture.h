@@ -28,6 +28,7 @@
 #include "world/RendererFactory.h"
 #include "world/Tile.h"
 #include "world/WorldSound.h"
+#include "ScratchStores.h"
 
 namespace tw::test {
 

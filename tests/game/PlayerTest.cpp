@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "ScratchStores.h"
+
 namespace tw {
 namespace {
 

@@ -24,6 +24,7 @@
 #include "world/Character.h"
 #include "world/GameKernel.h"
 #include "world/WorldSound.h"
+#include "ScratchStores.h"
 
 namespace tw::test {
 

@@ -12,6 +12,7 @@
 #include "shell/screens/LevelSelectScreen.h"
 #include "shell/screens/MainMenuScreen.h"
 #include "shell/screens/StoryScreen.h"
+#include "ScratchStores.h"
 
 namespace tw::testing {
 namespace {
@@ -726,25 +727,10 @@ TEST_F(ShellTest, ClickingPlayOnTheMenuReachesTheShell) {
 // The shell reads the player's settings (the game speed above all) from a local store. A
 // developer who plays the game at 50 % must not see different results here, and no test may
 // write into the developer's data folder: every store of this test program opens in a
-// scratch folder, and the fixture reads its settings from memory.
+// scratch folder (ScratchStores.h), and the fixture reads its settings from memory.
 
 namespace tw::testing {
 namespace {
-
-class ScratchStoreRoot final : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder_ = std::make_unique<TemporaryStoreFolder>();
-        folder_->install();
-    }
-    void TearDown() override { folder_.reset(); }
-
-  private:
-    std::unique_ptr<TemporaryStoreFolder> folder_;
-};
-
-[[maybe_unused]] ::testing::Environment* const scratchStores =
-    ::testing::AddGlobalTestEnvironment(new ScratchStoreRoot);
 
 TEST_F(ShellTest, StoresOpenInAScratchFolderNotTheUsersDataFolder) {
     const std::filesystem::path root = localStoreRoot();

@@ -16,28 +16,13 @@
 #include "platform/store/LocalStore.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/TemporaryStoreFolder.h"
+#include "ScratchStores.h"
 
 namespace tw {
 namespace {
 
-// For the whole platform test program: a store opened by a test that picks no folder of its
-// own (an Application keeps its window there) lands in a scratch folder, not in the user's
-// data folder, where it would change the user's window and the user's window would change
-// the test.
-class ScratchStoreRoot final : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder_ = std::make_unique<TemporaryStoreFolder>();
-        folder_->install();
-    }
-    void TearDown() override { folder_.reset(); }
-
-  private:
-    std::unique_ptr<TemporaryStoreFolder> folder_;
-};
-
-[[maybe_unused]] ::testing::Environment* const scratchStores =
-    ::testing::AddGlobalTestEnvironment(new ScratchStoreRoot);
+// The whole platform test program keeps its stores in a scratch folder (ScratchStores.h):
+// an Application keeps its window there, and the user's window would change the test.
 
 struct Key {
     std::uint32_t code;
