@@ -528,6 +528,9 @@ void Game::handleInput() {
         }
         return;
     }
+    // Arrows and A that steer the pause menu are the menu's, not a step or an action of
+    // the character under it. A menu left alone keeps the paused play's keys as they were.
+    if (paused_ && hud_->isPauseMenuSteered()) return;
 
     if (character->canMove()) {
         if (input.rightKey()) {

@@ -110,6 +110,9 @@ void Hud::init(HudHost& game, bool fromEditor) {
             // Only while the menu is up: in play the arrows are the characters'.
             pauseFocus_ = std::make_unique<FocusRing>(*pauseMenu);
             pauseFocus_->setActiveWhen([this] { return isPauseMenuVisible(); });
+            // Its buttons stand in a column: Left and Right do not start steering it, so
+            // a paused play keeps them until Up or Down does.
+            pauseFocus_->setVerticalOnly(true);
             std::weak_ptr<Container> menu = pauseMenu;
             pauseFocus_->setButtonSource([menu] {
                 std::vector<std::shared_ptr<DisplayObject>> buttons;
@@ -223,6 +226,9 @@ bool Hud::isVisible(const std::string& childName) const {
 
 bool Hud::isPauseMenuVisible() const {
     return isVisible("pause_mc");
+}
+bool Hud::isPauseMenuSteered() const {
+    return pauseFocus_ && isPauseMenuVisible() && pauseFocus_->focused();
 }
 bool Hud::isMonsterPanelVisible() const {
     return isVisible("monster_mc");

@@ -104,6 +104,8 @@ class Hud : public MovieClip {
     static std::string levelText(int levelIndex);
     // The keys' and the pad's way through the pause menu while it is up; made by init.
     FocusRing* pauseFocus() const { return pauseFocus_.get(); }
+    // The pause menu is up and a button of it glows: the player steers the menu.
+    bool isPauseMenuSteered() const;
 
     std::string className() const override { return "Hud"; }
 

@@ -142,9 +142,9 @@ bool FocusRing::keyDown(std::uint32_t code) {
         case KeyCode::DOWN:
             return move(Direction::Down);
         case KeyCode::LEFT:
-            return move(Direction::Left);
+            return !verticalOnly_ && move(Direction::Left);
         case KeyCode::RIGHT:
-            return move(Direction::Right);
+            return !verticalOnly_ && move(Direction::Right);
         default:
             break;
     }

@@ -56,6 +56,9 @@ class FocusRing {
     void setActiveWhen(std::function<bool()> active) { activeWhen_ = std::move(active); }
     // The keys that press: Space and Enter unless given.
     void setPressKeys(std::vector<std::uint32_t> keys) { pressKeys_ = std::move(keys); }
+    // A list of buttons one above the other answers Up and Down only, and leaves Left and
+    // Right to whoever else reads them.
+    void setVerticalOnly(bool only) { verticalOnly_ = only; }
 
     // True when the key was the ring's.
     bool keyDown(std::uint32_t code);
@@ -97,6 +100,7 @@ class FocusRing {
     EventDispatcher::ListenerId upListener_ = 0;
     std::weak_ptr<DisplayObject> stage_;
     bool attached_ = false;
+    bool verticalOnly_ = false;
     std::uint64_t order_ = 0;
 };
 

@@ -65,6 +65,38 @@ TEST_F(PauseMenuKeys, SpacePressesTheFocusedButton) {
     EXPECT_EQ(events, (std::vector<std::string>{std::string(GameEvent::QUIT)}));
 }
 
+TEST_F(PauseMenuKeys, SteeringTheMenuLeavesTheCharacterWhereItStands) {
+    start({{"dog", 4, 4, "start"}, {"collectible", 15, 12}});
+    play->runTo(ARRIVED_MS);
+    tap(*HeadlessPlay::keyCodeOf("p"));
+    ASSERT_TRUE(hud().isPauseMenuVisible());
+    FocusRing* ring = hud().pauseFocus();
+    ASSERT_NE(ring, nullptr);
+
+    // Left and Right do not steer a column of buttons: before the menu is steered the
+    // paused play keeps them, and the dog takes its step.
+    tap(KeyCode::RIGHT);
+    EXPECT_EQ(ring->focused(), nullptr);
+    EXPECT_EQ(character("dog")->x(), 5);
+
+    tap(KeyCode::DOWN);
+    ASSERT_NE(ring->focused(), nullptr);
+    EXPECT_TRUE(hud().isPauseMenuSteered());
+    for (std::uint32_t code : {KeyCode::DOWN, KeyCode::UP, KeyCode::RIGHT, KeyCode::LEFT}) {
+        tap(code);
+        play->runTo(play->timeMs() + 300);
+        EXPECT_EQ(character("dog")->x(), 5) << code;
+        EXPECT_EQ(character("dog")->y(), 4) << code;
+    }
+    // Once resumed, the arrows are the dog's again.
+    tap(*HeadlessPlay::keyCodeOf("p"));
+    ASSERT_FALSE(game().paused());
+    EXPECT_FALSE(hud().isPauseMenuSteered());
+    tap(KeyCode::DOWN);
+    play->runTo(play->timeMs() + 400);
+    EXPECT_GT(character("dog")->y(), 4);
+}
+
 class WinDialogKeys : public PauseMenuKeys {
   protected:
     // A one-step level, won and its dialog up.
