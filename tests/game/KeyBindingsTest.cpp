@@ -152,7 +152,8 @@ TEST(KeyBindingsTest, AnOlderStoredSetGivesTheCharacterStepsTheirDefaults) {
     EXPECT_EQ(read.keys(GameAction::Up, GameInput::ZQSD), (Keys{73, KeyCode::UP}));
     for (GameAction step : {GameAction::PreviousCharacter, GameAction::NextCharacter}) {
         EXPECT_FALSE(read.isChanged(step));
-        EXPECT_EQ(read.keys(step, GameInput::ZQSD), KeyBindings::defaultKeys(step, GameInput::ZQSD));
+        EXPECT_EQ(read.keys(step, GameInput::ZQSD),
+                  KeyBindings::defaultKeys(step, GameInput::ZQSD));
         EXPECT_FALSE(read.keys(step, GameInput::ZQSD).empty());
     }
     // The player's up no longer takes Z, but the default follows the layout, never the

@@ -49,8 +49,8 @@ struct Source {
 };
 
 struct Steps {
-    std::vector<int> steps;       // -1 previous, 1 next
-    std::string expected;         // selected at the end
+    std::vector<int> steps;        // -1 previous, 1 next
+    std::string expected;          // selected at the end
     std::vector<char> numberKeys;  // what the log holds, in order
 };
 

@@ -296,7 +296,8 @@ TEST_F(SettingsPanelTest, EveryRowFitsThePanel) {
     inside(warning, "warning");
     inside(controller, "controller line");
     EXPECT_GE(warning.y, above) << "the warning overlaps the last row";
-    EXPECT_GE(controller.y, warning.y + warning.height) << "the controller line overlaps the warning";
+    EXPECT_GE(controller.y, warning.y + warning.height)
+        << "the controller line overlaps the warning";
     for (const char* name :
          {ControlsDB::LAYOUT_BUTTON, ControlsDB::DEFAULTS_BUTTON, ControlsDB::DONE_BUTTON}) {
         const Rect button = boxOf(name);
