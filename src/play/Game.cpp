@@ -559,8 +559,9 @@ bool Game::handleCharacterKeys() {
         break;
     }
     if (pressed.empty()) {
-        // A shoulder button stands for the number key of the character it steps to, so
-        // the two obey the same rules and a log replays either as the key.
+        // A step to the previous or next character (X, Z, the HUD's X and Z, the shoulder
+        // buttons) stands for the number key of the character it reaches, so both obey the
+        // same rules and a log replays either as the key.
         PlayInput::Choices selectable;
         for (const auto& entry : CHARACTER_KEYS) {
             Character* candidate = firstCharacter(entry.classname);
