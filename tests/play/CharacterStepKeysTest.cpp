@@ -16,22 +16,6 @@
 namespace tw::test {
 namespace {
 
-nlohmann::json worldState(const nlohmann::json& dump) {
-    nlohmann::json state = dump;
-    state.erase("time_ms");
-    return state;
-}
-
-// The dog starts; the big kid is missing, the heavy kid caged, so a step goes dog, girl,
-// nerd and round again.
-const std::vector<TileRecord> THREE_KIDS = {
-    {"dog", 2, 2, "start"},
-    {"girlKid", 6, 6},
-    {"heavyKid", 9, 3, std::nullopt, {{"isLocked", true}}},
-    {"nerdKid", 12, 8},
-    {"collectible", 15, 12},
-};
-
 constexpr std::uint32_t KEY_X = KeyCode::letter('X');
 constexpr std::uint32_t KEY_Z = KeyCode::letter('Z');
 constexpr std::uint32_t KEY_W = KeyCode::letter('W');
@@ -117,7 +101,7 @@ class CharacterStepSources : public CharacterSteps,
 
 TEST_P(CharacterStepSources, EverySourceMakesTheSameChoicesAndLogsThemAlike) {
     const auto& [source, c] = GetParam();
-    startTouch(THREE_KIDS);
+    startTouch(THREE_FREE_KIDS);
     GameInput::setKeyboardLayout(source.layout);
     play->runTo(ARRIVED_MS);
     const auto before = positions();
@@ -161,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, CharacterStepSources,
                                             ::testing::ValuesIn(STEPS)));
 
 TEST_F(CharacterSteps, TheHudButtonsSendTheStepKeysOfTheLayout) {
-    startTouch(THREE_KIDS);
+    startTouch(THREE_FREE_KIDS);
     std::vector<std::uint32_t> downs;
     play->stage().on<KeyboardEvent>(KeyboardEvent::KEY_DOWN,
                                     [&downs](KeyboardEvent& e) { downs.push_back(e.keyCode); });
@@ -191,7 +175,7 @@ TEST_F(CharacterSteps, ALockedOrMissingCharacterIsNeverChosen) {
 // A play stepping by keys, touches and a rebound key, then its log played again by a play
 // with the game's own keys and no hands on it, and a rewind into the middle.
 TEST_F(CharacterSteps, ALiveLogReplaysToTheSameSelections) {
-    startTouch(THREE_KIDS);
+    startTouch(THREE_FREE_KIDS);
     play->runTo(ARRIVED_MS);
     const auto start = positions();
     key(KEY_Z);  // the girl walks right
@@ -237,7 +221,7 @@ TEST_F(CharacterSteps, ALiveLogReplaysToTheSameSelections) {
 
     play.reset();
     GameInput::reset();
-    startTouch(THREE_KIDS);
+    startTouch(THREE_FREE_KIDS);
     ASSERT_TRUE(GameInput::keyBindings().empty());
     play->setActions(log.actions);
     play->runTo(ARRIVED_MS + 1800);

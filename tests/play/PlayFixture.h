@@ -56,6 +56,24 @@ inline ByteBufferPtr levelBytes(const std::vector<TileRecord>& tiles) {
     return bytes;
 }
 
+// A play's models as its dump shows them, without the headless play's own clock, so two
+// plays reached by different roads compare equal when their worlds are.
+inline nlohmann::json worldState(const nlohmann::json& dump) {
+    nlohmann::json state = dump;
+    state.erase("time_ms");
+    return state;
+}
+
+// Four characters for the tests that step through them: the dog starts, the big kid is
+// missing and the heavy kid caged, so a step goes dog, girl, nerd and round again.
+inline const std::vector<TileRecord> THREE_FREE_KIDS = {
+    {"dog", 2, 2, "start"},
+    {"girlKid", 6, 6},
+    {"heavyKid", 9, 3, std::nullopt, {{"isLocked", true}}},
+    {"nerdKid", 12, 8},
+    {"collectible", 15, 12},
+};
+
 class PlayFixture : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -18,13 +18,6 @@ namespace tw::test {
 
 namespace {
 
-// Model state, without the headless play's own clock.
-nlohmann::json worldState(const nlohmann::json& dump) {
-    nlohmann::json state = dump;
-    state.erase("time_ms");
-    return state;
-}
-
 std::unique_ptr<HeadlessPlay> startSolution(int level) {
     auto play = std::make_unique<HeadlessPlay>();
     EXPECT_TRUE(play->startBuiltIn(level, HeadlessPlay::seasonedPlayer())) << play->error();

@@ -12,21 +12,6 @@
 namespace tw::test {
 namespace {
 
-nlohmann::json worldState(const nlohmann::json& dump) {
-    nlohmann::json state = dump;
-    state.erase("time_ms");
-    return state;
-}
-
-// The dog starts; the big kid is missing, the heavy kid caged.
-const std::vector<TileRecord> THREE_KIDS = {
-    {"dog", 2, 2, "start"},
-    {"girlKid", 6, 6},
-    {"heavyKid", 9, 3, std::nullopt, {{"isLocked", true}}},
-    {"nerdKid", 12, 8},
-    {"collectible", 15, 12},
-};
-
 class ShoulderCycle : public PlayFixture {
   protected:
     // One frame with the shoulder button held, let go before the next.
@@ -51,7 +36,7 @@ class ShoulderCycleCases : public ShoulderCycle,
                            public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(ShoulderCycleCases, StepsInKeyOrderSkippingMissingAndCagedCharacters) {
-    start(THREE_KIDS);
+    start(THREE_FREE_KIDS);
     play->runTo(ARRIVED_MS);
     const CycleCase& c = GetParam();
     for (std::uint32_t button : c.presses) shoulder(button);
@@ -80,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, ShoulderCycleCases,
                                            CycleCase{{R, L, L}, "nerdKid"}));
 
 TEST_F(ShoulderCycle, ACycleIsLoggedAsTheChosenCharactersKey) {
-    start(THREE_KIDS);
+    start(THREE_FREE_KIDS);
     play->runTo(ARRIVED_MS);
     shoulder(R);
     shoulder(L);
@@ -118,7 +103,7 @@ TEST_F(ShoulderCycle, BothShouldersAtOnceOrASingleCharacterChangeNothing) {
 }
 
 TEST_F(ShoulderCycle, ARewindRebuildsTheSameChoicesAndMoves) {
-    start(THREE_KIDS);
+    start(THREE_FREE_KIDS);
     play->runTo(ARRIVED_MS);
     const double girlX = character("girlKid")->x(), dogY = character("dog")->y();
     shoulder(R);  // the girl walks right
@@ -150,7 +135,7 @@ TEST_F(ShoulderCycle, ARewindRebuildsTheSameChoicesAndMoves) {
 }
 
 TEST_F(ShoulderCycle, TheLogPlayedAgainWithoutAPadMakesTheSamePlay) {
-    start(THREE_KIDS);
+    start(THREE_FREE_KIDS);
     play->runTo(ARRIVED_MS);
     shoulder(R);
     play->stage().keyDown(KeyCode::RIGHT);
@@ -166,7 +151,7 @@ TEST_F(ShoulderCycle, TheLogPlayedAgainWithoutAPadMakesTheSamePlay) {
     const ReplayLog log = game().inputLog();
 
     play.reset();
-    start(THREE_KIDS);
+    start(THREE_FREE_KIDS);
     play->setActions(log.actions);
     play->runTo(ARRIVED_MS + 1200);
     const nlohmann::json difference = nlohmann::json::diff(played, worldState(play->dump()));

@@ -13,26 +13,10 @@
 #include "ui/CaptionOverlay.h"
 #include "ui/SettingsDB.h"
 #include "ui/UiTestSupport.h"
+#include "ScratchStores.h"
 
 namespace tw {
 namespace {
-
-// For the whole ui test program: a store opened by a test that picks no folder of its own
-// lands in a scratch folder, never in the user's data folder.
-class ScratchStoreRoot final : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder_ = std::make_unique<TemporaryStoreFolder>();
-        folder_->install();
-    }
-    void TearDown() override { folder_.reset(); }
-
-  private:
-    std::unique_ptr<TemporaryStoreFolder> folder_;
-};
-
-[[maybe_unused]] ::testing::Environment* const scratchStores =
-    ::testing::AddGlobalTestEnvironment(new ScratchStoreRoot);
 
 const std::uint32_t KEY_R = KeyCode::letter('R');
 const std::uint32_t KEY_T = KeyCode::letter('T');
