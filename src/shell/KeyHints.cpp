@@ -186,6 +186,10 @@ std::optional<std::string> chooseKeys(const std::vector<std::string>& classnames
     } else {
         for (const std::string& name : names) keys += (keys.empty() ? "" : " ") + name;
     }
+    // The keys that step to the previous and next character choose too.
+    const auto previous = firstKeyName(GameAction::PreviousCharacter);
+    const auto next = firstKeyName(GameAction::NextCharacter);
+    if (previous && next) keys += ", " + *previous + " " + *next;
     return keys + " or click";
 }
 

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"level1", 0, false, "Arrows or WASD walk \u00B7 P pause"},
         PictureCase{"level2", 1, false,
                     "Arrows or WASD walk \u00B7 Backspace hold to rewind \u00B7 R restart"},
-        PictureCase{"level4", 3, false, "1 2 or click choose \u00B7 Space bark \u00B7 P pause"},
+        PictureCase{"level4", 3, false, "1 2, X Z or click choose \u00B7 Space bark \u00B7 P pause"},
         PictureCase{"level4_pad", 3, true, "LB/RB choose \u00B7 A bark \u00B7 Start pause"}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 

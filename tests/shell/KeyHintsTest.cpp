@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyHintsTest, TheStripNamesTheGameKeysAndKeepsOffTheRoomsAndTheHud) {
     ASSERT_NO_FATAL_FAILURE(enterLevel(3));
-    EXPECT_EQ(hints().text(), "1 2 or click choose \u00B7 Space bark \u00B7 P pause");
+    EXPECT_EQ(hints().text(), "1 2, X Z or click choose \u00B7 Space bark \u00B7 P pause");
 
     // No cell the level uses lies under the strip, and the HUD's column stays clear.
     const Rect strip = hints().stripBounds();
@@ -112,7 +112,7 @@ TEST_F(KeyHintsTest, TheActionHintSaysWhatTheChosenCharacterDoes) {
     ASSERT_NO_FATAL_FAILURE(enterLevel(3));
     tap(KeyCode::digit(2));
     ASSERT_EQ(shell->game()->selectedCharacter()->classname(), "bigKid");
-    EXPECT_EQ(hints().text(), "1 2 or click choose \u00B7 Space jump \u00B7 P pause");
+    EXPECT_EQ(hints().text(), "1 2, X Z or click choose \u00B7 Space jump \u00B7 P pause");
     runFor(KeyHints::DIM_MS + 50);
     EXPECT_NEAR(hints().hintAlpha(KeyHint::Choose), KeyHints::USED_ALPHA, 1e-9);
     EXPECT_DOUBLE_EQ(hints().hintAlpha(KeyHint::Act), 1);
@@ -164,6 +164,14 @@ TEST_F(KeyHintsTest, ThePadNamesItsButtonsForEveryHint) {
     }
     // All five characters on the keyboard read as a range; an action without keys says
     // nothing.
+    EXPECT_EQ(KeyHints::label(KeyHint::Choose, false)->keys, "1-5, X Z or click");
+    // The step keys follow their bindings, and leave the hint when either has none.
+    KeyBindings steps;
+    steps.bind(GameAction::NextCharacter, {KeyCode::letter('C')}, GameInput::altDirKeys());
+    GameInput::setKeyBindings(steps);
+    EXPECT_EQ(KeyHints::label(KeyHint::Choose, false)->keys, "1-5, X C or click");
+    steps.bind(GameAction::PreviousCharacter, {}, GameInput::altDirKeys());
+    GameInput::setKeyBindings(steps);
     EXPECT_EQ(KeyHints::label(KeyHint::Choose, false)->keys, "1-5 or click");
     KeyBindings cleared;
     cleared.bind(GameAction::Rewind, {}, GameInput::altDirKeys());
