@@ -544,17 +544,7 @@ bool Editor::loadXMLData(const std::vector<std::uint8_t>& data, const std::strin
         ok = kernel_->restoreFromXML(doc);
         reason = kernel_->lastError();
     }
-    if (!ok) {
-        Debug::error("Failed to load level from xml.", fileName, reason);
-        // What a half-restored level left behind is dropped: the editor holds an empty one.
-        createLevel();
-        setStatus("Cannot load " + fileName + ": " + reason, true);
-    } else {
-        setStatus("Loaded " + fileName + ".");
-    }
-    changed();
-    markClean();
-    return ok;
+    return finishLoad(ok, "Failed to load level from xml.", fileName, reason);
 }
 
 bool Editor::loadBinaryData(const std::vector<std::uint8_t>& data, const std::string& fileName) {
@@ -567,8 +557,14 @@ bool Editor::loadBinaryData(const std::vector<std::uint8_t>& data, const std::st
         ok = kernel_->restoreFromByteArray(buffer);
         reason = kernel_->lastError();
     }
+    return finishLoad(ok, "Failed to load level from binary.", fileName, reason);
+}
+
+bool Editor::finishLoad(bool ok, const char* failure, const std::string& fileName,
+                        const std::string& reason) {
     if (!ok) {
-        Debug::error("Failed to load level from binary.", fileName, reason);
+        Debug::error(failure, fileName, reason);
+        // What a half-restored level left behind is dropped: the editor holds an empty one.
         createLevel();
         setStatus("Cannot load " + fileName + ": " + reason, true);
     } else {

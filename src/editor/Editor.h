@@ -135,6 +135,10 @@ class Editor : public Sprite {
     void createLevel();
     void destroyLevel();
     bool restoreBytes(const ByteBuffer& bytes);
+    // The end of either load: an empty level and the reason when it failed, the file's
+    // name when it worked, and nothing for undo or the autosave to keep either way.
+    bool finishLoad(bool ok, const char* failure, const std::string& fileName,
+                    const std::string& reason);
     void setStatus(const std::string& text, bool isError = false);
     // Takes the preview off the grid, moves it, and puts it back where the grid accepts it.
     void movePreviewTo(std::uint32_t column, std::uint32_t row);
