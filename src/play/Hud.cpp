@@ -12,6 +12,7 @@
 #include "platform/tween/Tween.h"
 #include "play/KeyMode.h"
 #include "ui/DBManager.h"
+#include "ui/TextButton.h"
 #include "world/Character.h"
 #include "world/WorldSound.h"
 
@@ -325,29 +326,7 @@ void Hud::updateKeys() {
 
 std::shared_ptr<Sprite> Hud::makeTextButton(const std::string& name, const std::string& text,
                                             double width, double height) {
-    auto button = std::make_shared<Sprite>();
-    button->setName(name);
-    auto& g = button->graphics();
-    g.lineStyle(1, 0xFFFFFF);
-    g.beginFill(0x2B3A67, 0.9);
-    g.drawRoundRect(0, 0, width, height, 8, 8);
-    g.endFill();
-    auto label = std::make_shared<TextField>();
-    TextFormat format;
-    format.font = "DejaVu Sans Bold";
-    format.size = 12;
-    format.color = 0xFFFFFF;
-    format.bold = true;
-    format.align = TextFormat::Align::Center;
-    label->setFormat(format);
-    label->setSize(width, height);
-    label->setY(4);
-    label->setSelectable(false);
-    label->setText(text);
-    button->addChild(label);
-    button->setMouseChildren(false);
-    button->setButtonMode(true);
-    return button;
+    return tw::makeTextButton(name, text, width, height);
 }
 
 void Hud::setWatchSolutionOffered(bool offered) {

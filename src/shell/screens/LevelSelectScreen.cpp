@@ -10,6 +10,7 @@
 #include "platform/display/TextField.h"
 #include "play/ReplayStore.h"
 #include "ui/DBManager.h"
+#include "ui/TextButton.h"
 
 namespace tw {
 
@@ -123,28 +124,8 @@ std::shared_ptr<DisplayObject> LevelSelectScreen::watchButton(int index) const {
 
 void LevelSelectScreen::addWatchButton(const MovieClip& button, int index) {
     // A sibling of the level button, not a child, so its click is not also the level's.
-    auto watch = std::make_shared<Sprite>();
-    watch->setName("watch_l" + std::to_string(index));
-    auto& g = watch->graphics();
-    g.lineStyle(1, 0xFFFFFF);
-    g.beginFill(0x2B3A67, 0.9);
-    g.drawRoundRect(0, 0, WATCH_WIDTH, WATCH_HEIGHT, 6, 6);
-    g.endFill();
-    auto label = std::make_shared<TextField>();
-    TextFormat format;
-    format.font = "DejaVu Sans Bold";
-    format.size = 9;
-    format.color = 0xFFFFFF;
-    format.bold = true;
-    format.align = TextFormat::Align::Center;
-    label->setFormat(format);
-    label->setSize(WATCH_WIDTH, WATCH_HEIGHT);
-    label->setY(1);
-    label->setSelectable(false);
-    label->setText("watch");
-    watch->addChild(label);
-    watch->setMouseChildren(false);
-    watch->setButtonMode(true);
+    auto watch = makeTextButton("watch_l" + std::to_string(index), "watch", WATCH_WIDTH,
+                                WATCH_HEIGHT, {.fontSize = 9, .corner = 6, .labelY = 1});
     watch->setPosition(button.x() + button.width() - WATCH_WIDTH,
                        button.y() + button.height() - WATCH_HEIGHT);
     addChild(watch);
