@@ -807,14 +807,7 @@ void Editor::installDeveloperHooks() {
     tracker.track(tracked_, "totalRenderers");
     DebugTools::console().addCommand("td",
                                      [this, alive] {
-                                         if (!live(alive) || !view_) return;
-                                         // Both follow the view: a new level's view
-                                         // starts without bounds while the renderers'
-                                         // switch is shared, and flipping each on its
-                                         // own would leave them out of step.
-                                         view_->showBounds = !view_->showBounds;
-                                         DisplayObjectRenderer::showDebugInfo =
-                                             view_->showBounds;
+                                         if (live(alive) && view_) view_->toggleDebugDrawing();
                                      },
                                      {.autoClose = true});
 }

@@ -22,7 +22,6 @@
 #include "play/RewindView.h"
 #include "render/AvatarRenderer.h"
 #include "render/DisplayObjectCameraView.h"
-#include "render/DisplayObjectRenderer.h"
 #include "render/GameRenderers.h"
 #include "sound/SoundEngine.h"
 #include "ui/DBManager.h"
@@ -749,14 +748,7 @@ void Game::installDeveloperHooks() {
     std::weak_ptr<bool> alive = alive_;
     DebugTools::console().addCommand("td",
                                      [this, alive] {
-                                         if (!live(alive) || !view_) return;
-                                         // Both follow the view: a new level's view
-                                         // starts without bounds while the renderers'
-                                         // switch is shared, and flipping each on its
-                                         // own would leave them out of step.
-                                         view_->showBounds = !view_->showBounds;
-                                         DisplayObjectRenderer::showDebugInfo =
-                                             view_->showBounds;
+                                         if (live(alive) && view_) view_->toggleDebugDrawing();
                                      },
                                      {.autoClose = true});
 }

@@ -5,6 +5,7 @@
 
 #include "engine/IRenderer.h"
 #include "engine/Kernel.h"
+#include "render/DisplayObjectRenderer.h"
 
 namespace tw {
 
@@ -156,6 +157,11 @@ void DisplayObjectCameraView::setHeight(double height) {
 
 void DisplayObjectCameraView::renderBounds(const IRenderer& renderer) {
     outline(graphics(), renderer.bounds(), 0xFFFFFF);
+}
+
+void DisplayObjectCameraView::toggleDebugDrawing() {
+    showBounds = !showBounds;
+    DisplayObjectRenderer::showDebugInfo = showBounds;
 }
 
 }  // namespace tw

@@ -102,6 +102,11 @@ class DisplayObjectCameraView : public Sprite, public IView, public DisplayView 
     bool sortList = true;
     // Outlines of the renderers' bounds and of the view rectangle.
     bool showBounds = false;
+    // The developer console's "td": the bounds on or off, and the renderers' debug details
+    // with them. Both follow the view, because a new level's view starts without bounds
+    // while the renderers' switch is shared, and flipping each on its own would leave them
+    // out of step.
+    void toggleDebugDrawing();
 
     std::string className() const override { return "DisplayObjectCameraView"; }
 
