@@ -12,6 +12,7 @@
 #include "platform/store/TemporaryStoreFolder.h"
 #include "ui/CaptionOverlay.h"
 #include "ui/SettingsDB.h"
+#include "ui/SettingsFixture.h"
 #include "ui/UiTestSupport.h"
 #include "ScratchStores.h"
 
@@ -21,32 +22,8 @@ namespace {
 const std::uint32_t KEY_R = KeyCode::letter('R');
 const std::uint32_t KEY_T = KeyCode::letter('T');
 
-// The settings dialog on a headless stage, with the game's input listening to the stage
-// as in a level, and the stores in a scratch folder of its own.
-class SettingsPanelTest : public testing::UiTest {
+class SettingsPanelTest : public testing::SettingsFixture {
   protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        folder.install();
-        GameInput::reset();
-        GameInput::init(*stage, true);
-        dialog = DBManager::showSettings();
-        ASSERT_TRUE(dialog);
-        runFor(300);
-        settings = std::dynamic_pointer_cast<SettingsDB>(dialog->graphic());
-        ASSERT_TRUE(settings);
-    }
-    void TearDown() override {
-        CaptionOverlay::uninstall();
-        GameInput::reset();
-        UiTest::TearDown();
-    }
-    std::shared_ptr<ControlsDB> openControls() {
-        clickChild(*settings, SettingsDB::CONTROLS_BUTTON);
-        auto panel = settings->controls();
-        EXPECT_TRUE(panel);
-        return panel;
-    }
     std::string label(const DisplayObject& parent, const std::string& name) {
         auto button = std::dynamic_pointer_cast<DialogButton>(child(parent, name));
         return button ? button->label() : "?";
@@ -63,22 +40,10 @@ class SettingsPanelTest : public testing::UiTest {
         nextTick();
         clickChild(*panel, ControlsDB::keyButtonName(action, slot));
     }
-    void press(std::uint32_t code) {
-        stage->keyDown(code);
-        stage->keyUp(code);
-    }
     nlohmann::json stored(const std::string& name) {
         OpenStoreResult opened = openLocalStore(name);
         return opened.store ? opened.store->values() : nlohmann::json();
     }
-
-    // Made fresh (mkdtemp), not named after the process: test processes in other sandboxes
-    // sharing the temporary directory can have the same process id, and then one cleared
-    // the other's key bindings between their write and their check.
-    TemporaryStoreFolder folder;
-    std::shared_ptr<DialogBox> dialog;
-    std::shared_ptr<SettingsDB> settings;
-    std::shared_ptr<ControlsDB> panel;
 };
 
 TEST_F(SettingsPanelTest, ListsEveryActionWithItsKeys) {

@@ -10,36 +10,21 @@
 #include "ui/ControlsDB.h"
 #include "ui/FocusRing.h"
 #include "ui/SettingsDB.h"
+#include "ui/SettingsFixture.h"
 #include "ui/UiTestSupport.h"
 
 namespace tw {
 namespace {
 
-class ControlsFocus : public testing::UiTest {
+class ControlsFocus : public testing::SettingsFixture {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
-        folder.install();
-        GameInput::reset();
-        GameInput::init(*stage, true);
-        dialog = DBManager::showSettings();
-        ASSERT_TRUE(dialog);
-        runFor(300);
-        settings = std::dynamic_pointer_cast<SettingsDB>(dialog->graphic());
-        ASSERT_TRUE(settings);
-        clickChild(*settings, SettingsDB::CONTROLS_BUTTON);
-        panel = settings->controls();
+        SettingsFixture::SetUp();
+        if (HasFatalFailure()) return;
+        panel = openControls();
         ASSERT_TRUE(panel);
     }
-    void TearDown() override {
-        panel.reset();
-        GameInput::reset();
-        UiTest::TearDown();
-    }
-    void tap(std::uint32_t code) {
-        stage->keyDown(code);
-        stage->keyUp(code);
-    }
+    void tap(std::uint32_t code) { press(code); }
     // The panel's glowing button, or nullptr.
     DisplayObject* glowing() const {
         DisplayObject* found = nullptr;
@@ -57,11 +42,6 @@ class ControlsFocus : public testing::UiTest {
     std::shared_ptr<DisplayObject> keyButton(GameAction action, std::size_t slot) {
         return child(*panel, ControlsDB::keyButtonName(action, slot));
     }
-
-    TemporaryStoreFolder folder;
-    std::shared_ptr<DialogBox> dialog;
-    std::shared_ptr<SettingsDB> settings;
-    std::shared_ptr<ControlsDB> panel;
 };
 
 TEST_F(ControlsFocus, TheArrowsMoveOverThePanelNotTheDialogBelow) {
