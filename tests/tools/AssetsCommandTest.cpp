@@ -26,14 +26,9 @@ using tooltest::runTool;
 using tooltest::slurp;
 using tooltest::ToolRun;
 
-class AssetsCommand : public ::testing::Test {
+class AssetsCommand : public tooltest::ScratchFolderTest<> {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = tooltest::scratchFolder(std::string("tw-assets-tool-") + info->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path at(const std::string& name) const { return dir_ / name; }
+    AssetsCommand() : ScratchFolderTest("tw-assets-tool-") {}
 
     int run(std::vector<std::string> args, std::string* out = nullptr,
             std::string* err = nullptr) const {
@@ -43,8 +38,6 @@ class AssetsCommand : public ::testing::Test {
         if (err) *err = r.err;
         return r.status;
     }
-
-    fs::path dir_;
 };
 
 std::set<std::string> lines(const std::string& text) {

@@ -30,15 +30,9 @@ std::string bytesText(const std::vector<std::uint8_t>& b) {
     return {b.begin(), b.end()};
 }
 
-class LevelTool : public ::testing::Test {
+class LevelTool : public tooltest::ScratchFolderTest<> {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = tooltest::scratchFolder(std::string("tw-level-tool-") + info->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path at(const std::string& name) const { return dir_ / name; }
+    LevelTool() : ScratchFolderTest("tw-level-tool-") {}
 
     ToolRun run(const std::vector<std::string>& args) const {
         return runTool(TW_TOOL_LEVEL, args, dir_);
@@ -51,8 +45,6 @@ class LevelTool : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir_;
 };
 
 BundleList readXml(const std::string& text) {

@@ -35,13 +35,9 @@ fs::path solutionOf(int level) {
     return fs::path(TW_SOURCE_DIR) / "assets/levels/src" / (number(level) + ".solution");
 }
 
-class LevelPlay : public ::testing::TestWithParam<int> {
+class LevelPlay : public tooltest::ScratchFolderTest<::testing::TestWithParam<int>> {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = tooltest::scratchFolder(std::string("tw-levels-") + info->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    LevelPlay() : ScratchFolderTest("tw-levels-") {}
 
     // The outcome line the play command ends with ("outcome: won" and so on).
     std::string play(const std::string& arguments) const {
@@ -62,8 +58,6 @@ class LevelPlay : public ::testing::TestWithParam<int> {
         std::ofstream(path) << text;
         return path;
     }
-
-    fs::path dir_;
 };
 
 TEST_P(LevelPlay, RecordedSolutionWins) {

@@ -23,15 +23,9 @@ using tooltest::ToolRun;
 
 const std::string kData = std::string(TW_TEST_DATA_DIR) + "/play/";
 
-class PlayCommand : public ::testing::Test {
+class PlayCommand : public tooltest::ScratchFolderTest<> {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = tooltest::scratchFolder(std::string("tw-play-tool-") + info->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path at(const std::string& name) const { return dir_ / name; }
+    PlayCommand() : ScratchFolderTest("tw-play-tool-") {}
     void write(const std::string& name, const std::string& text) const {
         std::ofstream(at(name), std::ios::binary) << text;
     }
@@ -40,8 +34,6 @@ class PlayCommand : public ::testing::Test {
         args.insert(args.begin(), "play");
         return runTool(TW_TOOL_LEVEL, args, dir_);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PlayCommand, AScriptWinsTheLevelWithEveryEventOnItsLine) {

@@ -33,14 +33,9 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& bytes) {
 
 const std::string kData = std::string(TW_TEST_DATA_DIR) + "/play/";
 
-class RenderCommand : public ::testing::Test {
+class RenderCommand : public tooltest::ScratchFolderTest<> {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = tooltest::scratchFolder(std::string("tw-render-tool-") + info->name());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path at(const std::string& name) const { return dir_ / name; }
+    RenderCommand() : ScratchFolderTest("tw-render-tool-") {}
 
     int run(std::vector<std::string> args, std::string* err = nullptr) const {
         args.insert(args.begin(), "render");
@@ -48,8 +43,6 @@ class RenderCommand : public ::testing::Test {
         if (err) *err = r.err;
         return r.status;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(RenderCommand, WritesTheStageAtTheScaleAsked) {

@@ -2,6 +2,7 @@
 // files in the test's own scratch folder, so tests can run side by side.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tw::tooltest {
@@ -34,6 +36,25 @@ inline std::filesystem::path scratchFolder(const std::string& prefix) {
         "cannot make a scratch folder", pattern, std::error_code(errno, std::generic_category()));
     return pattern;
 }
+
+// A test with a new, empty folder of its own for what the tools it runs read and write,
+// named after the test and removed when it ends.
+template <class Base = ::testing::Test>
+class ScratchFolderTest : public Base {
+  protected:
+    explicit ScratchFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = scratchFolder(prefix_ + info->name());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path at(const std::string& name) const { return dir_ / name; }
+
+    std::filesystem::path dir_;
+
+  private:
+    std::string prefix_;
+};
 
 inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
