@@ -5,8 +5,6 @@
 // line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,14 +13,11 @@
 #include "debug/Debug.h"
 #include "debug/DebugConsole.h"
 
+#include "FuzzCheck.h"
+
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "console: %s\n", what);
-        std::abort();
-    }
-}
+using tw::fuzz::check;
 
 void checkTokens(std::string_view line) {
     const auto tokens = tw::tokenizeConsoleLine(line);

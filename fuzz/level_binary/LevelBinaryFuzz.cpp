@@ -4,29 +4,18 @@
 // escapes aborts the run. An accepted level must survive being written and read back.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "level/LevelBinary.h"
 #include "level/Zlib.h"
 
+#include "FuzzCheck.h"
+#include "SameLevel.h"
+
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "level_binary: %s\n", what);
-        std::abort();
-    }
-}
-
-bool sameLevel(const tw::BundleList& a, const tw::BundleList& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(*a[i] == *b[i])) return false;
-    }
-    return true;
-}
+using tw::fuzz::check;
+using tw::fuzz::sameLevel;
 
 void readLevel(std::vector<std::uint8_t> bytes) {
     tw::ByteBuffer in(std::move(bytes));

@@ -5,8 +5,6 @@
 // into a level that runs; nothing may crash.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -18,14 +16,11 @@
 #include "world/GameKernel.h"
 #include "world/WorldSound.h"
 
+#include "FuzzCheck.h"
+
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "level_restore: %s\n", what);
-        std::abort();
-    }
-}
+using tw::fuzz::check;
 
 const pugi::xml_document& gameConfig() {
     static pugi::xml_document doc = [] {

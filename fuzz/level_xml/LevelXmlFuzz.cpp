@@ -4,8 +4,6 @@
 // back unchanged from being written out as text and parsed again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -13,22 +11,13 @@
 #include "level/GamePrototypeManager.h"
 #include "level/LevelXml.h"
 
+#include "FuzzCheck.h"
+#include "SameLevel.h"
+
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "level_xml: %s\n", what);
-        std::abort();
-    }
-}
-
-bool sameLevel(const tw::BundleList& a, const tw::BundleList& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(*a[i] == *b[i])) return false;
-    }
-    return true;
-}
+using tw::fuzz::check;
+using tw::fuzz::sameLevel;
 
 void readLevel(const pugi::xml_document& doc) {
     tw::BundleList saves;

@@ -5,8 +5,6 @@
 // that the next start takes unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,14 +14,11 @@
 #include "game/SaveUtil.h"
 #include "platform/store/MemoryStore.h"
 
+#include "FuzzCheck.h"
+
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "player: %s\n", what);
-        std::abort();
-    }
-}
+using tw::fuzz::check;
 
 void checkValid(const tw::Player& player) {
     check(player.levels().size() == tw::Player::TOTAL_LEVELS, "the wrong number of levels");
