@@ -26,6 +26,7 @@
 #include "render/DisplayObjectCameraView.h"
 #include "render/DisplayObjectRenderer.h"
 #include "render/GameRenderers.h"
+#include "render/GridRenderer.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
 #include "world/Tile.h"
@@ -258,6 +259,8 @@ void Editor::createLevel() {
     }
     kernel_->pause();
     grid_ = kernel_->create("grid");
+    // The level being built keeps its floor; the void outside the rooms is the game's.
+    if (auto* floor = dynamic_cast<GridRenderer*>(grid()->renderer())) floor->keepFloor();
     view_ = std::make_shared<DisplayObjectCameraView>(VIEW_WIDTH, VIEW_HEIGHT);
     view_->setTo(VIEW_X, VIEW_Y);
     view_->setCameraBounds(0, 0, VIEW_WIDTH, VIEW_HEIGHT);

@@ -268,7 +268,6 @@ void GridRenderer::activate() {
     constexpr int w = TileRenderer::tilew, h = TileRenderer::tileh;
     tile_ = Assets::createBitmapData(tileClass_);
     looks_ = drawLooks(columns_, rows_);
-    keepFloor_ = kernel() && kernel()->paused();
     painted_ = false;
     void_.clear();
     bitmap_ = std::make_shared<BitmapData>(columns_ * w, rows_ * h, false, 0xFF000000);

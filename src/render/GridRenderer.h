@@ -59,6 +59,9 @@ class GridRenderer : public DisplayObjectRenderer {
     // Empty until the first render pass has made the picture.
     const VoidMask& voidMask() const { return void_; }
     bool painted() const { return painted_; }
+    // For a grid that is a canvas still being built (the editor's): the floor everywhere,
+    // so the designer meets the void only in the test play. Before the first render pass.
+    void keepFloor() { keepFloor_ = true; }
 
     // Each channel halved (truncated) / moved half way to 255.
     static std::uint32_t darken(std::uint32_t rgb);
@@ -86,8 +89,6 @@ class GridRenderer : public DisplayObjectRenderer {
     int columns_ = 1;
     int rows_ = 1;
     bool painted_ = false;
-    // The editor's grid is a canvas still being built, its kernel never runs: it keeps its
-    // floor, and the designer meets the void in the test play.
     bool keepFloor_ = false;
 };
 

@@ -7,9 +7,12 @@
 #include "platform/system/Random.h"
 #include "platform/ui/UiLayer.h"
 #include "render/DisplayObjectCameraView.h"
+#include "render/GridRenderer.h"
 #include "world/FixedTiles.h"
+#include "world/Levels.h"
 #include "world/Switches.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tw::test {
@@ -61,6 +64,23 @@ TEST_F(EditorTest, OneChoiceStampsAnyNumberOfTilesAndThePreviewFollows) {
     EXPECT_EQ(editor->hud()->classText(), "C: wall");
     EXPECT_EQ(editor->hud()->columnText(), "X: 9");
     EXPECT_EQ(editor->hud()->rowText(), "Y: 3");
+}
+
+TEST_F(EditorTest, ALoadedLevelKeepsItsFloorOutsideTheRooms) {
+    // Level 6 writes only the walls round its rooms: the game shows a void outside them,
+    // the editor the floor a designer builds on.
+    auto level = Levels::getLevel(5);
+    ASSERT_TRUE(level);
+    ASSERT_TRUE(editor->loadBinaryData(level->bytes(), "level05.lvl")) << editor->status();
+    frame();
+    auto* floor = dynamic_cast<GridRenderer*>(editor->grid()->renderer());
+    ASSERT_NE(floor, nullptr);
+    ASSERT_TRUE(floor->painted());
+    const auto& drawn = floor->voidMask();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), 0);
+    const auto outside = GridRenderer::findVoid(*editor->grid());
+    EXPECT_GT(std::count(outside.begin(), outside.end(), true), 0)
+        << "the level has cells a play would show as void";
 }
 
 TEST_F(EditorTest, TheKernelIsPausedSoNothingMoves) {

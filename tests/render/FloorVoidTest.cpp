@@ -217,14 +217,9 @@ TEST_F(FloorVoidTest, PictureIsMadeOnceAndKeptWhenTilesMoveLater) {
     EXPECT_EQ(floorRenderer()->bitmap()->getPixel32(10 * 30 + 15, 10 * 30 + 15), before);
 }
 
-// The editor's kernel never runs, and is paused before its grid is made.
-class EditorFloorTest : public FloorVoidTest {
-  protected:
-    void beforeGrid() override { kernel->pause(); }
-};
-
-TEST_F(EditorFloorTest, GridBeingEditedKeepsItsFloorEverywhere) {
+TEST_F(FloorVoidTest, AGridBeingEditedKeepsItsFloorEverywhere) {
     build(CASES.front().picture);
+    floorRenderer()->keepFloor();
     frame();
     const auto reference = floorBefore();
     const std::vector<bool> changed = changedCells(*floorRenderer()->bitmap(), *reference);

@@ -41,7 +41,6 @@ class RenderFixture : public ::testing::Test {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(file->bytes.data(), file->bytes.size()));
         ASSERT_TRUE(kernel->init(doc));
-        beforeGrid();
         gridModel = kernel->create("grid");
         grid = dynamic_cast<Grid*>(gridModel.get());
         ASSERT_NE(grid, nullptr);
@@ -62,9 +61,6 @@ class RenderFixture : public ::testing::Test {
         DisplayObjectRenderer::showDebugInfo = false;
         setProcessClock(nullptr);
     }
-
-    // Runs on the configured kernel just before the grid is made.
-    virtual void beforeGrid() {}
 
     // Creates a tile at a cell, lets `configure` set it up while inactive, then adds it.
     template <class T = Tile>
