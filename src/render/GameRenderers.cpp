@@ -51,6 +51,7 @@ void registerGameRenderers() {
     registerTileRenderer<MonsterWallRenderer>("MonsterWallRenderer");
     registerTileRenderer<DoorRenderer>("DoorRenderer");
     registerTileRenderer<WireRenderer>("WireRenderer");
+    registerTileRenderer<WallRenderer>("WallRenderer");
     registerTileRenderer<TriggerRenderer>("TriggerRenderer");
     registerTileRenderer<TriggerableRenderer>("TriggerableRenderer");
     registerTileRenderer<PushBlockRenderer>("PushBlockRenderer");

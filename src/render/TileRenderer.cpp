@@ -269,4 +269,49 @@ void WireRenderer::beginUpdate(std::uint64_t stepTime, std::uint64_t stepDt) {
     if (frame != 0) showFrame(frame);
 }
 
+// ---- WallRenderer ----
+
+WallRenderer::Quarter WallRenderer::quarter(bool side, bool across, bool corner) {
+    if (side && across) return corner ? INSIDE : INNER;
+    if (side) return ALONG_ROW;
+    if (across) return ALONG_COLUMN;
+    return OUTER;
+}
+
+std::string WallRenderer::frameLabel(const Neighbours& n) {
+    const Quarter quarters[4] = {quarter(n.left, n.up, n.upLeft), quarter(n.right, n.up, n.upRight),
+                                 quarter(n.left, n.down, n.downLeft),
+                                 quarter(n.right, n.down, n.downRight)};
+    std::string label = "w";
+    for (Quarter q : quarters) label += char('0' + int(q));
+    return label;
+}
+
+void WallRenderer::beginUpdate(std::uint64_t stepTime, std::uint64_t stepDt) {
+    TileRenderer::beginUpdate(stepTime, stepDt);
+    const Tile* wall = tile();
+    const Grid* grid = wall ? wall->grid() : nullptr;
+    MovieClip* mc = clip();
+    if (!grid || !mc) return;
+    const std::int64_t c = wall->column(), r = wall->row();
+    auto isWall = [grid](std::int64_t column, std::int64_t row) {
+        if (column < 0 || row < 0) return false;
+        return dynamic_cast<const Wall*>(
+                   grid->getStaticTileAt(std::uint32_t(column), std::uint32_t(row))) != nullptr;
+    };
+    Neighbours n;
+    n.left = isWall(c - 1, r);
+    n.right = isWall(c + 1, r);
+    n.up = isWall(c, r - 1);
+    n.down = isWall(c, r + 1);
+    n.upLeft = isWall(c - 1, r - 1);
+    n.upRight = isWall(c + 1, r - 1);
+    n.downLeft = isWall(c - 1, r + 1);
+    n.downRight = isWall(c + 1, r + 1);
+    std::string label = frameLabel(n);
+    if (label == shown_) return;
+    shown_ = std::move(label);
+    mc->gotoAndStop(shown_);
+}
+
 }  // namespace tw

@@ -155,4 +155,31 @@ class WireRenderer : public TileRenderer {
     static int frameFor(bool right, bool left, bool up, bool down);
 };
 
+// Joins a wall to the walls around it, so that rooms read as masses of rock rather than a
+// grid of blocks. Each quarter of the cell looks at the two neighbours beside it and the one
+// across its corner, and is an outer corner, an edge along a row, an edge along a column,
+// an inner corner or inside; the frame is the one labelled "w" followed by the four states
+// (top-left, top-right, bottom-left, bottom-right), 0 to 4 in that order.
+class WallRenderer : public TileRenderer {
+  public:
+    enum Quarter { OUTER = 0, ALONG_ROW = 1, ALONG_COLUMN = 2, INNER = 3, INSIDE = 4 };
+
+    // Which of the eight cells around hold a wall.
+    struct Neighbours {
+        bool left = false, right = false, up = false, down = false;
+        bool upLeft = false, upRight = false, downLeft = false, downRight = false;
+    };
+
+    using TileRenderer::TileRenderer;
+    void beginUpdate(std::uint64_t stepTime, std::uint64_t stepDt) override;
+
+    // side: the neighbour beside the quarter is wall; across: the one above or below it;
+    // corner: the one across its corner.
+    static Quarter quarter(bool side, bool across, bool corner);
+    static std::string frameLabel(const Neighbours& around);
+
+  private:
+    std::string shown_;
+};
+
 }  // namespace tw

@@ -46,7 +46,7 @@ void Hole::handleCharacterMove(const InputData&) {
 
 Wall::Wall() {
     setClassname("wall");
-    RendererFactory::attach(*this, "TileRenderer", "WallGraphic");
+    RendererFactory::attach(*this, "WallRenderer", "WallGraphic");
 }
 
 void Wall::defineClass() {

@@ -145,6 +145,89 @@ TEST_F(TileRendererTest, WireWithoutNeighboursKeepsItsShape) {
     EXPECT_EQ(frameOf(wire), 2);
 }
 
+TEST(WallQuarterTest, EachQuarterReadsItsSideItsRowAndItsCorner) {
+    struct Case {
+        bool side, across, corner;
+        WallRenderer::Quarter quarter;
+    };
+    const Case cases[] = {{false, false, false, WallRenderer::OUTER},
+                          {false, false, true, WallRenderer::OUTER},
+                          {true, false, false, WallRenderer::ALONG_ROW},
+                          {true, false, true, WallRenderer::ALONG_ROW},
+                          {false, true, false, WallRenderer::ALONG_COLUMN},
+                          {false, true, true, WallRenderer::ALONG_COLUMN},
+                          {true, true, false, WallRenderer::INNER},
+                          {true, true, true, WallRenderer::INSIDE}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(WallRenderer::quarter(c.side, c.across, c.corner), c.quarter)
+            << c.side << c.across << c.corner;
+    }
+}
+
+// Walls drawn from this map ('#' a wall), each checked against the label of its look.
+TEST_F(TileRendererTest, WallsJoinTheWallsAroundThem) {
+    const std::vector<std::string> map = {
+        ".........",  //
+        ".#.###...",  //
+        "...#.#.##",  //
+        "...###.#.",  //
+        ".........",
+    };
+    struct Case {
+        std::uint32_t column, row;
+        std::string label;
+    };
+    const Case cases[] = {
+        {1, 1, "w0000"},  // alone
+        {3, 1, "w0123"},  // the top-left corner of a ring, open inside
+        {4, 1, "w1111"},  // the ring's top, open above and below
+        {3, 2, "w2222"},  // the ring's left side
+        {5, 3, "w3210"},  // the ring's bottom-right corner, open inside
+        {7, 2, "w0123"},  // an L: on to the right and down, its inner corner open
+        {8, 2, "w1010"},  // the L's right end
+        {7, 3, "w2200"},  // the L's foot
+    };
+    std::vector<std::vector<Tile*>> walls(map.size(), std::vector<Tile*>(map[0].size(), nullptr));
+    for (std::uint32_t row = 0; row < map.size(); ++row) {
+        for (std::uint32_t column = 0; column < map[row].size(); ++column) {
+            if (map[row][column] == '#') walls[row][column] = place("wall", column + 1, row + 1);
+        }
+    }
+    frames(2, 100);
+    for (const Case& c : cases) {
+        const MovieClip* mc = clipOf(walls[c.row][c.column]);
+        ASSERT_NE(mc, nullptr);
+        EXPECT_EQ(mc->currentFrameLabel(), c.label) << c.column << "," << c.row;
+    }
+}
+
+TEST_F(TileRendererTest, AWallThatLosesItsNeighbourStandsAloneAgain) {
+    auto* wall = place("wall", 4, 4);
+    auto* right = place("wall", 5, 4);
+    auto* below = place("wall", 4, 5);
+    auto* corner = place("wall", 5, 5);
+    frames(2, 100);
+    ASSERT_EQ(clipOf(wall)->currentFrameLabel(), "w0124");
+    kernel->remove(corner);
+    frames(2, 100);
+    EXPECT_EQ(clipOf(wall)->currentFrameLabel(), "w0123");
+    kernel->remove(right);
+    kernel->remove(below);
+    frames(2, 100);
+    EXPECT_EQ(clipOf(wall)->currentFrameLabel(), "w0000");
+}
+
+TEST_F(TileRendererTest, WallsDoNotJoinOtherStoneOrTheGridsEdge) {
+    auto* edge = place("wall", 0, 0);
+    auto* wall = place("wall", 6, 6);
+    place("tunnel", 7, 6);
+    place("lockedDoor", 6, 7);
+    place("monsterWall", 4, 6);
+    frames(2, 100);
+    EXPECT_EQ(clipOf(edge)->currentFrameLabel(), "w0000");
+    EXPECT_EQ(clipOf(wall)->currentFrameLabel(), "w0000");
+}
+
 TEST_F(TileRendererTest, HoleShowsTheLastVictimWithAPicture) {
     auto* hole = place<Hole>("hole", 5, 5);
     struct Case {

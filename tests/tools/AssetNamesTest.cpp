@@ -25,6 +25,7 @@
 #include "platform/display/TextField.h"
 #include "platform/sound/SdlSoundPlayer.h"
 #include "platform/sound/SoundLibrary.h"
+#include "render/TileRenderer.h"
 #include "world/Levels.h"
 
 namespace tw {
@@ -79,7 +80,9 @@ struct ClipNeed {
     std::set<int> mayStartEmpty = {};
 };
 
-void PrintTo(const ClipNeed& need, std::ostream* os) { *os << need.name; }
+void PrintTo(const ClipNeed& need, std::ostream* os) {
+    *os << need.name;
+}
 
 class GraphicFrames : public AssetNames, public ::testing::WithParamInterface<ClipNeed> {};
 
@@ -92,7 +95,8 @@ TEST_P(GraphicFrames, ExistsWithEveryFrameItNeedsAndEachFrameDraws) {
         clip->gotoAndStop(frame);
         EXPECT_EQ(clip->currentFrame(), frame);
         if (!need.mayStartEmpty.count(frame)) {
-            EXPECT_FALSE(clip->bounds().isEmpty()) << need.name << " draws nothing on frame " << frame;
+            EXPECT_FALSE(clip->bounds().isEmpty())
+                << need.name << " draws nothing on frame " << frame;
         }
     }
 }
@@ -122,6 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
         // the shell's transition cover
         ClipNeed{"BlackGraphic", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A wall picks its look by label from the eight cells around it: every one of the 256
+// neighbourhoods must find a frame that draws.
+TEST_F(AssetNames, EveryNeighbourhoodOfAWallHasItsLook) {
+    auto clip = clipOf("WallGraphic");
+    ASSERT_TRUE(clip);
+    for (int bits = 0; bits < 256; ++bits) {
+        WallRenderer::Neighbours n;
+        n.left = bits & 1, n.right = bits & 2, n.up = bits & 4, n.down = bits & 8;
+        n.upLeft = bits & 16, n.upRight = bits & 32, n.downLeft = bits & 64;
+        n.downRight = bits & 128;
+        const std::string label = WallRenderer::frameLabel(n);
+        ASSERT_TRUE(hasLabel(*clip, label)) << label << " for neighbours " << bits;
+        clip->gotoAndStop(label);
+        EXPECT_EQ(clip->currentFrameLabel(), label);
+        EXPECT_FALSE(clip->bounds().isEmpty()) << label;
+    }
+    // The lone wall is the first frame: what the editor's palette and a new wall show.
+    clip->gotoAndStop(1);
+    EXPECT_EQ(clip->currentFrameLabel(), WallRenderer::frameLabel({}));
+}
 
 TEST_F(AssetNames, TheFloorImageIsABitmapOfOneCell) {
     auto bitmap = Assets::createBitmapData("TileBitmap");
@@ -256,7 +281,9 @@ struct PanelNeed {
     const std::vector<std::string>* labels;
 };
 
-void PrintTo(const PanelNeed& need, std::ostream* os) { *os << need.child; }
+void PrintTo(const PanelNeed& need, std::ostream* os) {
+    *os << need.child;
+}
 
 class HudPanel : public AssetNames, public ::testing::WithParamInterface<PanelNeed> {};
 
@@ -287,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(TheGame, HudPanel,
 TEST_F(AssetNames, KeyModeHasEveryTouchButtonUpAndHeld) {
     auto keys = clipOf("KeyMode");
     ASSERT_TRUE(keys);
-    for (const char* name : {"RightBtn", "LeftBtn", "UpBtn", "DownBtn", "SpaceBtn", "med", "krot"}) {
+    for (const char* name :
+         {"RightBtn", "LeftBtn", "UpBtn", "DownBtn", "SpaceBtn", "med", "krot"}) {
         auto button = keys->getChild<MovieClip>(name);
         ASSERT_TRUE(button) << name;
         EXPECT_GE(button->totalFrames(), 2) << name;
@@ -304,7 +332,9 @@ struct DialogNeed {
     std::vector<std::string> texts;
 };
 
-void PrintTo(const DialogNeed& need, std::ostream* os) { *os << need.name; }
+void PrintTo(const DialogNeed& need, std::ostream* os) {
+    *os << need.name;
+}
 
 class Dialog : public AssetNames, public ::testing::WithParamInterface<DialogNeed> {};
 
@@ -422,16 +452,17 @@ TEST_P(SoundName, IsASoundOfTheLibrary) {
     if (name.ends_with("Music")) EXPECT_GE(*length, 4000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TheGame, SoundName,
-    ::testing::Values("ButtonSnd", "PanelOpenSnd", "KidTeleportSnd", "LevelSuccessSnd",
-                      "GameOverSnd", "Collectible0Snd", "Collectible1Snd", "Collectible2Snd",
-                      "Collectible3Snd", "Collectible4Snd", "KeySnd", "DoorOpenSnd",
-                      "DoorCloseSnd", "LockedDoorOpenSnd", "PressurePadOnSnd",
-                      "PressurePadOffSnd", "FloorSpikesOnSnd", "HoleAnimSnd", "SoundAlarmSnd",
-                      "PushBlockSnd", "DogBarkSnd", "BigKidJumpSnd", "GirlScreamSnd",
-                      "HeavyKidRollSnd", "NerdFixWiresSnd", "ChaseMonsterWakeSnd",
-                      "MainMenuMusic", "CutsceneMusic", "InGameMusic"));
+INSTANTIATE_TEST_SUITE_P(TheGame, SoundName,
+                         ::testing::Values("ButtonSnd", "PanelOpenSnd", "KidTeleportSnd",
+                                           "LevelSuccessSnd", "GameOverSnd", "Collectible0Snd",
+                                           "Collectible1Snd", "Collectible2Snd", "Collectible3Snd",
+                                           "Collectible4Snd", "KeySnd", "DoorOpenSnd",
+                                           "DoorCloseSnd", "LockedDoorOpenSnd", "PressurePadOnSnd",
+                                           "PressurePadOffSnd", "FloorSpikesOnSnd", "HoleAnimSnd",
+                                           "SoundAlarmSnd", "PushBlockSnd", "DogBarkSnd",
+                                           "BigKidJumpSnd", "GirlScreamSnd", "HeavyKidRollSnd",
+                                           "NerdFixWiresSnd", "ChaseMonsterWakeSnd",
+                                           "MainMenuMusic", "CutsceneMusic", "InGameMusic"));
 
 TEST(SoundNames, AnUnknownNameIsNoSound) {
     // Guards the lookups above: the player must not answer yes to anything.

@@ -94,7 +94,7 @@ TEST_F(AssetsCommand, DrawsASheetForEveryLinkedClassAndOneForTheSounds) {
     EXPECT_TRUE(written.count("DoorGraphic.png 4 pictures"));
     EXPECT_TRUE(written.count("DogGraphic.png 18 pictures"));
     EXPECT_TRUE(written.count("HudMenuButton.png 4 pictures"));  // up, over, down, hit
-    EXPECT_TRUE(written.count("WallGraphic.png 1 picture"));
+    EXPECT_TRUE(written.count("BarsGraphic.png 1 picture"));
     // The sound sheet lists every rendered sound.
     bool soundLine = false;
     for (const auto& line : written) soundLine |= line.rfind("sounds.png ", 0) == 0;

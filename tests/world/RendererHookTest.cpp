@@ -29,7 +29,7 @@ TEST_F(RendererHookTest, ModelsRunUndrawnUntilAFactoryIsRegistered) {
     EXPECT_EQ(bare->renderers(), nullptr);
 
     std::vector<RendererRequest> requests;
-    RendererFactory::registerFactory("TileRenderer", [&](const RendererRequest& r) {
+    RendererFactory::registerFactory("WallRenderer", [&](const RendererRequest& r) {
         requests.push_back(r);
         return std::make_shared<Renderer>();
     });

@@ -20,20 +20,133 @@ def floor_tile():
     return b
 
 
-def wall():
-    b = rect(0, 0, 30, 30, STONE_DARK, None)
-    b += rect(0.7, 0.7, 28.6, 26, STONE, INK, 1.2, rx=2.5)
-    # bricks: two staggered courses
-    b += line(1, 9.5, 29, 9.5, STONE_DARK, 1)
-    b += line(1, 18.5, 29, 18.5, STONE_DARK, 1)
-    b += line(15, 1, 15, 9.5, STONE_DARK, 1)
-    b += line(8, 9.5, 8, 18.5, STONE_DARK, 1)
-    b += line(22, 9.5, 22, 18.5, STONE_DARK, 1)
-    b += line(15, 18.5, 15, 26.5, STONE_DARK, 1)
-    b += path("M2,8 L2,2.5 Q2,2 2.5,2 L27,2", "none", STONE_LIGHT, 1.4)
-    b += rect(0.7, 0.7, 28.6, 26, "url(#sheen)", None, rx=2.5)
-    b += rect(0.7, 26.7, 28.6, 2.6, "#3c445c", None, rx=1)
+# Walls are joined into masses: each cell is drawn from four quarters, and each quarter
+# looks at the two neighbours beside it and the one across its corner. A quarter is an outer
+# corner, an edge along a row (the wall goes on to the side), an edge along a column (it goes
+# on up or down), an inner corner (both go on, the corner cell does not) or inside. Seen from
+# a little above, a wall shows its top face, and a front face where the cell below is open.
+WALL_OUTER, WALL_ROW, WALL_COLUMN, WALL_INNER, WALL_INSIDE = range(5)
+WALL_FACE_H = 7.0
+WALL_EDGE = 0.8
+
+
+def wall_quarter_state(side, across, corner):
+    """side: the neighbour left/right of the quarter is wall; across: the one above/below."""
+    if side and across:
+        return WALL_INSIDE if corner else WALL_INNER
+    if side:
+        return WALL_ROW
+    if across:
+        return WALL_COLUMN
+    return WALL_OUTER
+
+
+def wall_quarters(n):
+    """n: the eight neighbours (dict of 'l', 'r', 'u', 'd', 'ul', 'ur', 'dl', 'dr' -> bool).
+    Returns the states of the top-left, top-right, bottom-left and bottom-right quarters."""
+    return (wall_quarter_state(n["l"], n["u"], n["ul"]), wall_quarter_state(n["r"], n["u"], n["ur"]),
+            wall_quarter_state(n["l"], n["d"], n["dl"]), wall_quarter_state(n["r"], n["d"], n["dr"]))
+
+
+def wall_label(q):
+    return "w" + "".join(str(s) for s in q)
+
+
+def wall_top_quarter(state, lit):
+    """The top-left quarter (x, y from 0 to 15; the open side is x < 0, y < 0)."""
+    e, r, o = WALL_EDGE, 5.0, 15.5  # o: a little past the middle, so quarters overlap
+    rim = WALL_RIM if lit else WALL_SHADE
+    b = ""
+    if state == WALL_OUTER:
+        b += path(f"M{f(e)},{o} L{f(e)},{f(e + r)} Q{f(e)},{f(e)} {f(e + r)},{f(e)} L{o},{f(e)} L{o},{o} Z", WALL_TOP, None)
+        b += path(f"M{f(e + 1.5)},{o} L{f(e + 1.5)},{f(e + r)} Q{f(e + 1.5)},{f(e + 1.5)} {f(e + r)},{f(e + 1.5)}", "none", rim, 1.2)
+        b += line(e + r, e + 1.5, o, e + 1.5, WALL_RIM, 1.2)
+        b += path(f"M{f(e)},{o} L{f(e)},{f(e + r)} Q{f(e)},{f(e)} {f(e + r)},{f(e)} L{o},{f(e)}", "none", INK, 1.3)
+    elif state == WALL_ROW:
+        b += rect(-0.5, e, o + 0.5, o - e, WALL_TOP, None)
+        b += line(-0.5, e + 1.5, o, e + 1.5, WALL_RIM, 1.2)
+        b += line(-0.5, e, o, e, INK, 1.3)
+    elif state == WALL_COLUMN:
+        b += rect(e, -0.5, o - e, o + 0.5, WALL_TOP, None)
+        b += line(e + 1.5, -0.5, e + 1.5, o, rim, 1.2)
+        b += line(e, -0.5, e, o, INK, 1.3)
+    elif state == WALL_INNER:
+        b += path(f"M-0.5,{f(e)} L0,{f(e)} Q{f(e)},{f(e)} {f(e)},0 L{f(e)},-0.5 L{o},-0.5 L{o},{o} L-0.5,{o} Z", WALL_TOP, None)
+        b += path(f"M-0.5,{f(e)} L0,{f(e)} Q{f(e)},{f(e)} {f(e)},0 L{f(e)},-0.5", "none", INK, 1.3)
+    else:
+        b += rect(-0.5, -0.5, o + 0.5, o + 0.5, WALL_TOP, None)
     return b
+
+
+def wall_bottom_quarter(state, lit):
+    """The bottom-left quarter (x from 0 to 15, y from 15 to 30; open sides x < 0, y > 30)."""
+    e, r, o, top = WALL_EDGE, 4.0, 14.5, 30 - WALL_FACE_H
+    bottom = 30 - e
+    rim = WALL_RIM if lit else WALL_SHADE
+    b = ""
+    if state == WALL_OUTER:
+        b += path(f"M{f(e)},{o} L{f(e)},{f(bottom - r)} Q{f(e)},{f(bottom)} {f(e + r)},{f(bottom)} L15.5,{f(bottom)} L15.5,{o} Z", WALL_TOP, None)
+        b += path(f"M{f(e)},{f(top)} L{f(e)},{f(bottom - r)} Q{f(e)},{f(bottom)} {f(e + r)},{f(bottom)} L15.5,{f(bottom)} L15.5,{f(top)} Z", WALL_FACE, None)
+        b += line(e + 1.5, o, e + 1.5, top - 0.8, rim, 1.2)
+        b += line(e, top, 15.5, top, WALL_FACE_EDGE, 1.0)
+        b += path(f"M{f(e)},{o} L{f(e)},{f(bottom - r)} Q{f(e)},{f(bottom)} {f(e + r)},{f(bottom)} L15.5,{f(bottom)}", "none", INK, 1.3)
+    elif state == WALL_ROW:
+        b += rect(-0.5, o, 16, top - o, WALL_TOP, None)
+        b += rect(-0.5, top, 16, bottom - top, WALL_FACE, None)
+        b += line(-0.5, top, 15.5, top, WALL_FACE_EDGE, 1.0)
+        b += line(-0.5, bottom, 15.5, bottom, INK, 1.3)
+    elif state == WALL_COLUMN:
+        b += rect(e, o, 15.5 - e, 30.5 - o, WALL_TOP, None)
+        b += line(e + 1.5, o, e + 1.5, 30.5, rim, 1.2)
+        b += line(e, o, e, 30.5, INK, 1.3)
+    elif state == WALL_INNER:
+        # the front face of the wall beside ends against this cell, which goes on down
+        b += path(f"M-0.5,{o} L15.5,{o} L15.5,30.5 L{f(e)},30.5 L{f(e)},{f(top)} L-0.5,{f(top)} Z", WALL_TOP, None)
+        b += path(f"M-0.5,{f(top)} L{f(e)},{f(top)} L{f(e)},30.5", "none", INK, 1.3)
+    else:
+        b += rect(-0.5, o, 16, 30.5 - o, WALL_TOP, None)
+    return b
+
+
+def wall_grain(q):
+    """Faint pebbles on the top face, only where a quarter is inside the mass, each quarter
+    its own, so a long wall reads as one stretch of rock rather than a row of bricks."""
+    b = ""
+    pebbles = (((4.5, 5, 1.6, 1.0), (10.5, 11, 1.0, 0.7)), ((20, 4.5, 1.1, 0.8), (25.5, 10, 1.7, 1.0)),
+               ((6, 21, 1.2, 0.8), (11, 16.5, 0.8, 0.6)), ((19.5, 17.5, 1.7, 1.0), (25, 23, 1.0, 0.7)))
+    for i, spots in enumerate(pebbles):
+        if q[i] != WALL_INSIDE:
+            continue
+        for (x, y, rx, ry) in spots:
+            b += ellipse(x, y, rx, ry, WALL_GRAIN, None)
+    return b
+
+
+def wall(q=(WALL_OUTER,) * 4):
+    tl, tr, bl, br = q
+    # What the mass leaves open of its cell (round corners, the thin margin outside its
+    # outline) is the dark beside the rooms, not a sliver of floor.
+    b = rect(0, 0, 30, 30, WALL_GROUND, None)
+    b += wall_top_quarter(tl, True)
+    b += mirror(wall_top_quarter(tr, False))
+    b += wall_bottom_quarter(bl, True)
+    b += mirror(wall_bottom_quarter(br, False))
+    return b + wall_grain(q)
+
+
+def wall_frames():
+    """Every look a wall can have, the lone wall first; labelled by its quarters' states."""
+    seen = [(WALL_OUTER,) * 4]
+    keys = ("l", "r", "u", "d", "ul", "ur", "dl", "dr")
+    for bits in range(256):
+        q = wall_quarters({k: bool(bits >> i & 1) for i, k in enumerate(keys)})
+        if q not in seen:
+            seen.append(q)
+    return seen
+
+
+def mirror(body):
+    return g(body, "translate(30 0) scale(-1 1)")
 
 
 def bars():
@@ -55,16 +168,24 @@ def spikes():
     return b
 
 
+def stone_block():
+    """A cell of the walls' rock with a door or a tunnel in it: the walls' colours, its own
+    outline so it stays one thing in the wall."""
+    b = rect(0, 0, 30, 30, WALL_GROUND, None)
+    b += rect(0.7, 0.7, 28.6, 28.6, WALL_TOP, INK, 1.2, rx=2.5)
+    b += path("M0.7,23 L29.3,23 L29.3,26.8 Q29.3,29.3 26.8,29.3 L3.2,29.3 Q0.7,29.3 0.7,26.8 Z", WALL_FACE, INK, 1.2)
+    b += path("M2.2,21 L2.2,3.5 Q2.2,2.2 3.5,2.2 L27.5,2.2", "none", WALL_RIM, 1.2)
+    return b
+
+
 def tunnel():
-    b = rect(0, 0, 30, 30, STONE_DARK, None)
-    b += rect(0.7, 0.7, 28.6, 26, STONE, INK, 1.2, rx=2.5)
+    b = stone_block()
     b += path("M6,27 L6,15 A9,9 0 0 1 24,15 L24,27 Z", "#0a0f24", INK, 1.2)
     b += path("M8,27 L8,15.5 A7,7 0 0 1 15,8.5", "none", "#2b3a66", 1.2)
-    b += path("M4,15 A11,11 0 0 1 26,15", "none", STONE_LIGHT, 1.2)
+    b += path("M4,15 A11,11 0 0 1 26,15", "none", WALL_RIM, 1.2)
     for a in range(-150, -20, 26):
         r = math.radians(a)
-        b += line(15 + 9 * math.cos(r), 15 + 9 * math.sin(r), 15 + 12 * math.cos(r), 15 + 12 * math.sin(r), STONE_DARK, 1)
-    b += rect(0.7, 26.7, 28.6, 2.6, "#3c445c", None, rx=1)
+        b += line(15 + 9 * math.cos(r), 15 + 9 * math.sin(r), 15 + 12 * math.cos(r), 15 + 12 * math.sin(r), WALL_FACE, 1)
     # a paw print says who fits through
     b += circle(15, 23.5, 1.6, "#2b3a66", None) + circle(13, 20.8, 0.8, "#2b3a66", None) + circle(17, 20.8, 0.8, "#2b3a66", None)
     return b
@@ -195,9 +316,7 @@ def door(vertical, open_):
 
 
 def locked_door(on):
-    b = rect(0, 0, 30, 30, STONE_DARK, None)
-    b += rect(0.7, 0.7, 28.6, 26, STONE, INK, 1.2, rx=2.5)
-    b += rect(0.7, 26.7, 28.6, 2.6, "#3c445c", None, rx=1)
+    b = stone_block()
     if not on:
         b += rect(4, 4, 22, 23, "#6d4a2a", INK, 1.2, rx=2)
         for x in (9, 15, 21):
@@ -510,7 +629,10 @@ TUTORIAL_FRAMES = 9
 def build(lib):
     d = Doc("tiles.svg", CELL_VB)
     lib.add("TileBitmap", {"type": "clip", "bitmap": True, "frames": [{"art": d.add("floor", floor_tile())}]})
-    for name, ident, fn in (("WallGraphic", "wall", wall), ("BarsGraphic", "bars", bars), ("SpikesGraphic", "spikes", spikes),
+    lib.add("WallGraphic", {"type": "clip", "playing": False,
+                            "frames": [{"label": wall_label(q), "art": d.add("wall" if i == 0 else "wall_" + wall_label(q), wall(q))}
+                                       for i, q in enumerate(wall_frames())]})
+    for name, ident, fn in (("BarsGraphic", "bars", bars), ("SpikesGraphic", "spikes", spikes),
                             ("TunnelGraphic", "tunnel", tunnel), ("PowerSourceGraphic", "power_source", power_source),
                             ("KeyGraphic", "key", key)):
         lib.add(name, {"type": "clip", "frames": [{"art": d.add(ident, fn())}]})
