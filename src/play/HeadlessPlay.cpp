@@ -46,69 +46,11 @@ std::string logValues(const std::string& line) {
 }  // namespace
 
 std::optional<std::uint32_t> HeadlessPlay::keyCodeOf(const std::string& name) {
-    static const std::map<std::string, std::uint32_t> codes = {
-        {"left", 37}, {"right", 39}, {"up", 38}, {"down", 40}, {"space", 32}, {"r", 82},
-        {"p", 80},    {"1", 49},     {"2", 50},  {"3", 51},    {"4", 52},     {"5", 53},
-        {"w", 87},    {"a", 65},     {"s", 83},  {"d", 68}};
-    auto it = codes.find(name);
-    if (it == codes.end()) return std::nullopt;
-    return it->second;
+    return playKeyCode(name);
 }
 
 std::vector<PlayAction> HeadlessPlay::parseInputs(const std::string& text) {
-    std::vector<PlayAction> actions;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line);
-        std::string msText, verb;
-        words >> msText >> verb;
-        auto fail = [&](const std::string& why) {
-            throw std::invalid_argument("line " + std::to_string(number) + ": " + why);
-        };
-        PlayAction action;
-        std::size_t used = 0;
-        try {
-            if (msText.empty() || msText[0] == '-') throw std::invalid_argument("negative");
-            action.ms = std::stoull(msText, &used);
-        } catch (const std::exception&) {
-            fail("'" + msText + "' is not a time in milliseconds");
-        }
-        if (used != msText.size()) fail("'" + msText + "' is not a time in milliseconds");
-        if (verb == "choose") {
-            action.kind = PlayAction::Kind::Choose;
-            words >> action.classname;
-            const auto& names = Hud::characterClassnames();
-            if (std::find(names.begin(), names.end(), action.classname) == names.end()) {
-                fail("unknown character '" + action.classname + "'");
-            }
-        } else if (verb == "pause" || verb == "resume") {
-            action.kind = verb == "pause" ? PlayAction::Kind::Pause : PlayAction::Kind::Resume;
-        } else if (verb == "click") {
-            action.kind = PlayAction::Kind::Click;
-            if (!(words >> action.x >> action.y)) fail("click needs X and Y");
-        } else if (verb == "down" || verb == "up" || verb == "press") {
-            action.kind = verb == "down" ? PlayAction::Kind::Down
-                          : verb == "up" ? PlayAction::Kind::Up
-                                         : PlayAction::Kind::Press;
-            std::string key;
-            words >> key;
-            auto code = keyCodeOf(key);
-            if (!code) fail("unknown key '" + key + "'");
-            action.keyCode = *code;
-        } else {
-            fail("unknown action '" + verb + "'");
-        }
-        std::string rest;
-        if (words >> rest) fail("unexpected '" + rest + "'");
-        actions.push_back(action);
-    }
-    return actions;
+    return parsePlayActions(text);
 }
 
 Player HeadlessPlay::seasonedPlayer() {

@@ -8,11 +8,7 @@
 // the same script always gives the same play. Its frames run the delayed calls before the
 // play, and the logs its plays make say so. Only one may exist at a time.
 //
-// Script lines: "MS down KEY", "MS up KEY", "MS press KEY" (down at MS, up one frame
-// later), "MS click X Y" (stage pixels; the button goes up one frame later); "# " comments
-// and blank lines are ignored. KEY is one of left right up down space r p 1 2 3 4 5 w a s d.
-// The HUD's own controls, as a play's log records them: "MS choose CLASSNAME" (a character
-// button), "MS pause" and "MS resume" (the menu button, or the application losing focus).
+// The script is written in PlayAction's language.
 #pragma once
 
 #include <cstdint>
@@ -27,28 +23,18 @@
 #include "game/Player.h"
 #include "platform/ByteBuffer.h"
 #include "platform/Time.h"
+#include "play/PlayAction.h"
+#include "play/ReplayLog.h"
 
 namespace tw {
 
 class Game;
 class LocalStore;
-struct ReplayLog;
 class Stage;
-
-struct PlayAction {
-    enum class Kind { Down, Up, Press, Click, Choose, Pause, Resume };
-    std::uint64_t ms = 0;
-    Kind kind = Kind::Press;
-    std::uint32_t keyCode = 0;
-    double x = 0;
-    double y = 0;
-    // Choose: the character's classname.
-    std::string classname = {};
-};
 
 class HeadlessPlay {
   public:
-    static constexpr std::uint64_t DEFAULT_FRAME_MS = 16;
+    static constexpr std::uint64_t DEFAULT_FRAME_MS = ReplayLog::DEFAULT_PERIOD_MS;
     static constexpr std::uint64_t DEFAULT_UNTIL_MS = 600000;
     // Where the process clock starts: not 0, which the kernel reads as "never updated".
     static constexpr std::uint64_t CLOCK_START_MS = 10000;

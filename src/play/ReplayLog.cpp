@@ -8,30 +8,8 @@ namespace tw {
 
 namespace {
 
-std::string keyName(std::uint32_t code) {
-    static const std::map<std::uint32_t, std::string> names = [] {
-        std::map<std::uint32_t, std::string> out;
-        for (const char* name : {"left", "right", "up", "down", "space", "r", "p", "1", "2", "3",
-                                 "4", "5", "w", "a", "s", "d"}) {
-            out[*HeadlessPlay::keyCodeOf(name)] = name;
-        }
-        return out;
-    }();
-    auto it = names.find(code);
-    return it == names.end() ? std::string() : it->second;
-}
-
 bool isCount(const nlohmann::json& value) {
     return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0);
-}
-
-std::string numberText(double value) {
-    if (value == static_cast<double>(static_cast<long long>(value))) {
-        return std::to_string(static_cast<long long>(value));
-    }
-    std::string text = std::to_string(value);
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    return text;
 }
 
 }  // namespace
@@ -49,35 +27,7 @@ void ReplayLog::truncate(std::uint64_t ms) {
 }
 
 std::string ReplayLog::script() const {
-    std::string out;
-    for (const auto& action : actions) {
-        out += std::to_string(action.ms);
-        switch (action.kind) {
-            case PlayAction::Kind::Down:
-                out += " down " + keyName(action.keyCode);
-                break;
-            case PlayAction::Kind::Up:
-                out += " up " + keyName(action.keyCode);
-                break;
-            case PlayAction::Kind::Press:
-                out += " press " + keyName(action.keyCode);
-                break;
-            case PlayAction::Kind::Click:
-                out += " click " + numberText(action.x) + " " + numberText(action.y);
-                break;
-            case PlayAction::Kind::Choose:
-                out += " choose " + action.classname;
-                break;
-            case PlayAction::Kind::Pause:
-                out += " pause";
-                break;
-            case PlayAction::Kind::Resume:
-                out += " resume";
-                break;
-        }
-        out += '\n';
-    }
-    return out;
+    return playActionsScript(actions);
 }
 
 nlohmann::json ReplayLog::toJson() const {
@@ -119,7 +69,7 @@ std::optional<ReplayLog> ReplayLog::fromJson(const nlohmann::json& value) {
         }
     }
     try {
-        log.actions = HeadlessPlay::parseInputs(value["input"].get<std::string>());
+        log.actions = parsePlayActions(value["input"].get<std::string>());
     } catch (const std::invalid_argument&) {
         return std::nullopt;
     }
@@ -134,7 +84,7 @@ std::optional<ReplayLog> ReplayLog::fromJson(const nlohmann::json& value) {
 
 ReplayLog ReplayLog::fromScript(const std::string& text, std::uint64_t periodMs) {
     ReplayLog log;
-    log.actions = HeadlessPlay::parseInputs(text);
+    log.actions = parsePlayActions(text);
     std::stable_sort(log.actions.begin(), log.actions.end(),
                      [](const PlayAction& a, const PlayAction& b) { return a.ms < b.ms; });
     log.periodMs = periodMs == 0 ? DEFAULT_PERIOD_MS : periodMs;

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "play/HeadlessPlay.h"
+#include "play/PlayAction.h"
 
 namespace tw {
 
 struct ReplayLog {
-    static constexpr std::uint64_t DEFAULT_PERIOD_MS = HeadlessPlay::DEFAULT_FRAME_MS;
+    // The headless play's frame period.
+    static constexpr std::uint64_t DEFAULT_PERIOD_MS = 16;
 
     std::vector<std::uint64_t> frames;
     std::vector<PlayAction> actions;
