@@ -91,7 +91,8 @@ KeyBindings::Keys KeyBindings::defaultKeys(GameAction action, const DirKeys& alt
         case GameAction::Reset:
             return {KeyCode::letter('R')};
         case GameAction::Pause:
-            return {KeyCode::letter('P')};
+            // Escape is where a desktop player looks for a way out of the level.
+            return {KeyCode::letter('P'), KeyCode::ESCAPE};
         case GameAction::Rewind:
             return {KeyCode::BACKSPACE};
         case GameAction::PreviousCharacter:

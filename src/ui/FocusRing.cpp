@@ -148,7 +148,8 @@ bool FocusRing::keyDown(std::uint32_t code) {
         default:
             break;
     }
-    const bool ours = (isPressKey(code) && focused()) || (code == KeyCode::ESCAPE && back_);
+    const bool ours =
+        (isPressKey(code) && (focused() || defaultPress_)) || (code == KeyCode::ESCAPE && back_);
     if (!ours) return false;
     if (std::find(armed_.begin(), armed_.end(), code) == armed_.end()) armed_.push_back(code);
     return true;
@@ -159,7 +160,14 @@ bool FocusRing::keyUp(std::uint32_t code) {
     if (armed == armed_.end()) return false;
     armed_.erase(armed);
     if (!answering()) return false;
-    if (isPressKey(code)) return press();
+    if (isPressKey(code)) {
+        if (press()) return true;
+        if (focused() || !defaultPress_) return false;
+        // The default press may take the owner, and this ring, away.
+        auto defaultPress = defaultPress_;
+        defaultPress();
+        return true;
+    }
     if (code == KeyCode::ESCAPE && back_) {
         // The back action may take the owner, and this ring, away.
         auto back = back_;

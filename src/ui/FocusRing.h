@@ -54,6 +54,10 @@ class FocusRing {
     void setBack(std::function<void()> back) { back_ = std::move(back); }
     // Asked before every key: false keeps the ring quiet (the pause menu while hidden).
     void setActiveWhen(std::function<bool()> active) { activeWhen_ = std::move(active); }
+    // What a press key does while nothing glows: a screen with one obvious choice (the
+    // title's PLAY) takes Space or Enter without an arrow first. Without it, a press key
+    // with nothing focused is left to others.
+    void setDefaultPress(std::function<void()> press) { defaultPress_ = std::move(press); }
     // The keys that press: Space and Enter unless given.
     void setPressKeys(std::vector<std::uint32_t> keys) { pressKeys_ = std::move(keys); }
     // A list of buttons one above the other answers Up and Down only, and leaves Left and
@@ -91,6 +95,7 @@ class FocusRing {
     std::weak_ptr<DisplayObject> focused_;
     FilterList focusedFilters_;
     std::function<void()> back_;
+    std::function<void()> defaultPress_;
     std::function<bool()> activeWhen_;
     std::vector<std::uint32_t> pressKeys_;
     std::vector<std::uint32_t> armed_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "game/GameInput.h"
 #include "game/GameSettings.h"
 #include "platform/KeyCodes.h"
 #include "platform/assets/Assets.h"
@@ -71,6 +72,9 @@ void SettingsDB::stopListening() {
 void SettingsDB::escape() {
     // The open controls panel hears the same key and closes itself.
     if (controls()) return;
+    // The press that closes the dialog is spent: a paused level behind it, whose pause key
+    // Escape (or the pad's B) also is, must not take it as a resume.
+    GameInput::actionKeyOnce(GameAction::Pause);
     if (auto done = getChildByName("done_btn")) {
         MouseEvent click(MouseEvent::CLICK, 0, 0);
         done->dispatchEvent(click);

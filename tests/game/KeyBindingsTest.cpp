@@ -29,7 +29,7 @@ TEST(KeyBindingsTest, DefaultsAreTheGamesOwnKeys) {
         {GameAction::Right, {KeyCode::RIGHT, KeyCode::letter('D')}},
         {GameAction::Action, {KeyCode::SPACE}},
         {GameAction::Reset, {KeyCode::letter('R')}},
-        {GameAction::Pause, {KeyCode::letter('P')}},
+        {GameAction::Pause, {KeyCode::letter('P'), KeyCode::ESCAPE}},
         {GameAction::Dog, {KeyCode::digit(1)}},
         {GameAction::NerdKid, {KeyCode::digit(5)}},
         {GameAction::Rewind, {KeyCode::BACKSPACE}},

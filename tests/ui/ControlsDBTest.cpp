@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ScratchStores.h"
 #include "game/GameInput.h"
 #include "platform/KeyCodes.h"
 #include "platform/display/TextField.h"
@@ -14,7 +15,6 @@
 #include "ui/SettingsDB.h"
 #include "ui/SettingsFixture.h"
 #include "ui/UiTestSupport.h"
-#include "ScratchStores.h"
 
 namespace tw {
 namespace {
@@ -57,11 +57,10 @@ TEST_F(SettingsPanelTest, ListsEveryActionWithItsKeys) {
         {GameAction::Up, "Up arrow", "W"},      {GameAction::Left, "Left arrow", "A"},
         {GameAction::Down, "Down arrow", "S"},  {GameAction::Right, "Right arrow", "D"},
         {GameAction::Action, "Space", "-"},     {GameAction::Reset, "R", "-"},
-        {GameAction::Pause, "P", "-"},          {GameAction::Dog, "1", "-"},
+        {GameAction::Pause, "P", "Escape"},     {GameAction::Dog, "1", "-"},
         {GameAction::BigKid, "2", "-"},         {GameAction::GirlKid, "3", "-"},
         {GameAction::HeavyKid, "4", "-"},       {GameAction::NerdKid, "5", "-"},
-        {GameAction::Rewind, "Backspace", "-"},
-        {GameAction::PreviousCharacter, "X", "-"},
+        {GameAction::Rewind, "Backspace", "-"}, {GameAction::PreviousCharacter, "X", "-"},
         {GameAction::NextCharacter, "Z", "-"},
     };
     for (const Case& c : cases) {
@@ -128,6 +127,18 @@ TEST_F(SettingsPanelTest, EscapeKeepsTheOldKeyThenClosesThePanel) {
     EXPECT_EQ(panel->parent(), nullptr);
 }
 
+TEST_F(SettingsPanelTest, TheEscapeThatClosesTheDialogIsNotAlsoTheLevelsPause) {
+    // Escape pauses a level; closing the settings over a paused level with it must not
+    // resume the level as well.
+    stage->keyDown(KeyCode::ESCAPE);
+    EXPECT_FALSE(DBManager::hasDialogBox());
+    EXPECT_FALSE(GameInput::actionKeyOnce(GameAction::Pause));
+    stage->keyUp(KeyCode::ESCAPE);
+    // The next press is the level's again.
+    stage->keyDown(KeyCode::ESCAPE);
+    EXPECT_TRUE(GameInput::actionKeyOnce(GameAction::Pause));
+}
+
 TEST_F(SettingsPanelTest, AKeyOnTwoActionsIsMarkedAndNamed) {
     panel = openControls();
     clickKey(GameAction::Action, 1);
@@ -172,9 +183,8 @@ TEST_F(SettingsPanelTest, TheCharacterStepsAreListedAndFollowTheLayout) {
         std::string previous, next;
     };
     // Azerty walks up with Z, so its next character is the key in Z's place there.
-    const Case cases[] = {{"LAYOUT: QWERTY", "X", "Z"},
-                          {"LAYOUT: AZERTY", "X", "W"},
-                          {"LAYOUT: QWERTY", "X", "Z"}};
+    const Case cases[] = {
+        {"LAYOUT: QWERTY", "X", "Z"}, {"LAYOUT: AZERTY", "X", "W"}, {"LAYOUT: QWERTY", "X", "Z"}};
     for (const Case& c : cases) {
         if (label(*panel, ControlsDB::LAYOUT_BUTTON) != c.layout) {
             nextTick();

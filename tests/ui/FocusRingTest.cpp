@@ -123,20 +123,20 @@ TEST_P(FocusRingMoves, GoesToTheNearestButtonThatWay) {
     EXPECT_TRUE(clicked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layout, FocusRingMoves,
-    ::testing::Values(Move{"a", Dir::Right, "b"}, Move{"b", Dir::Right, "c"},
-                      Move{"c", Dir::Right, "c"},  // the edge: it stays
-                      Move{"c", Dir::Left, "b"}, Move{"a", Dir::Down, "d"},
-                      Move{"d", Dir::Up, "a"}, Move{"d", Dir::Right, "e"},
-                      Move{"e", Dir::Left, "d"}, Move{"e", Dir::Up, "c"},  // less to the side
-                      // Straight ahead beats a nearer button off to the side.
-                      Move{"b", Dir::Down, "f"}, Move{"f", Dir::Up, "b"},
-                      Move{"e", Dir::Down, "f"}, Move{"f", Dir::Right, "e"},
-                      Move{"f", Dir::Left, "d"}, Move{"d", Dir::Down, "f"},
-                      Move{"a", Dir::Up, "a"},
-                      // Too far to the side to count as that way at all.
-                      Move{"a", Dir::Right, "b"}, Move{"c", Dir::Down, "e"}));
+INSTANTIATE_TEST_SUITE_P(Layout, FocusRingMoves,
+                         ::testing::Values(Move{"a", Dir::Right, "b"}, Move{"b", Dir::Right, "c"},
+                                           Move{"c", Dir::Right, "c"},  // the edge: it stays
+                                           Move{"c", Dir::Left, "b"}, Move{"a", Dir::Down, "d"},
+                                           Move{"d", Dir::Up, "a"}, Move{"d", Dir::Right, "e"},
+                                           Move{"e", Dir::Left, "d"},
+                                           Move{"e", Dir::Up, "c"},  // less to the side
+                                           // Straight ahead beats a nearer button off to the side.
+                                           Move{"b", Dir::Down, "f"}, Move{"f", Dir::Up, "b"},
+                                           Move{"e", Dir::Down, "f"}, Move{"f", Dir::Right, "e"},
+                                           Move{"f", Dir::Left, "d"}, Move{"d", Dir::Down, "f"},
+                                           Move{"a", Dir::Up, "a"},
+                                           // Too far to the side to count as that way at all.
+                                           Move{"a", Dir::Right, "b"}, Move{"c", Dir::Down, "e"}));
 
 TEST_F(FocusRingTest, NothingGlowsUntilAnArrowAndTheFirstArrowFocusesTheFirstButton) {
     // A mouse player's keys: Space and Escape do nothing here.
@@ -165,6 +165,27 @@ TEST_F(FocusRingTest, SpaceOrEnterPressesTheFocusedButtonOnRelease) {
     // A release whose key went down before the ring listened presses nothing.
     stage->keyUp(KeyCode::SPACE);
     EXPECT_EQ(clicked.size(), 2u);
+}
+
+TEST_F(FocusRingTest, ADefaultPressTakesSpaceOrEnterOnlyWhileNothingGlows) {
+    int defaults = 0;
+    ring->setDefaultPress([&defaults] { ++defaults; });
+    tap(KeyCode::SPACE);
+    tap(KeyCode::ENTER);
+    EXPECT_EQ(defaults, 2);
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_EQ(ring->focused(), nullptr) << "the default press lights nothing";
+    // A release whose key went down before the ring listened is not a press.
+    stage->removeChild(*screen);
+    stage->keyDown(KeyCode::ENTER);
+    stage->addChild(screen);
+    stage->keyUp(KeyCode::ENTER);
+    EXPECT_EQ(defaults, 2);
+    // Once something glows, the keys press it instead.
+    focusOn("c");
+    tap(KeyCode::SPACE);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(defaults, 2);
 }
 
 TEST_F(FocusRingTest, HiddenOrClickProofButtonsArePassedOver) {

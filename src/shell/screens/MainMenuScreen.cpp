@@ -19,6 +19,8 @@ MainMenuScreen::MainMenuScreen(Ad* ad) {
     for (const char* name : {"play_btn", "settings_btn", "clearSave_btn", "RankingBtn"}) {
         focus_.addButton(getChildByName(name));
     }
+    // The title's one obvious choice: Space or Enter plays without an arrow first.
+    focus_.setDefaultPress([this] { play(); });
     if (ad) ad->showads();
 }
 

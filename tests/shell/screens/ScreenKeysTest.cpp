@@ -5,8 +5,8 @@
 #include "game/Player.h"
 #include "shell/screens/LevelSelectScreen.h"
 #include "shell/screens/MainMenuScreen.h"
-#include "shell/screens/StoryScreen.h"
 #include "shell/screens/ScreenTestSupport.h"
+#include "shell/screens/StoryScreen.h"
 #include "ui/FocusRing.h"
 
 namespace tw {
@@ -42,9 +42,7 @@ TEST_F(ScreenKeys, TheMainMenuIsPlayedWithArrowsAndSpace) {
     auto play = child(*menu, "play_btn");
     auto settings = child(*menu, "settings_btn");
     ASSERT_TRUE(play && settings);
-    // A mouse player's Space does nothing, and nothing glows.
-    tap(KeyCode::SPACE);
-    EXPECT_TRUE(events.empty());
+    // Nothing glows for a mouse player.
     EXPECT_FALSE(glows(*play));
 
     tap(KeyCode::DOWN);
@@ -78,6 +76,38 @@ TEST_F(ScreenKeys, TheMainMenuIsPlayedWithArrowsAndSpace) {
     tap(KeyCode::SPACE);
     ASSERT_EQ(eventTypes(), (std::vector<std::string>{std::string(GameEvent::PLAY)}));
     EXPECT_EQ(events[0].soundsBefore, buttonSounds());
+}
+
+TEST_F(ScreenKeys, TheTitlePlaysOnSpaceOrEnterWithoutAnArrowFirst) {
+    for (std::uint32_t key : {KeyCode::SPACE, KeyCode::ENTER}) {
+        SCOPED_TRACE(key);
+        events.clear();
+        auto menu = std::make_shared<MainMenuScreen>(ad.get());
+        // The key that brought the player here goes up on the title: it starts nothing.
+        stage->keyDown(key);
+        stage->addChild(menu);
+        record(*menu);
+        stage->keyUp(key);
+        EXPECT_TRUE(events.empty());
+        tap(key);
+        ASSERT_EQ(eventTypes(), (std::vector<std::string>{std::string(GameEvent::PLAY)}));
+        EXPECT_EQ(events[0].soundsBefore, buttonSounds());
+        EXPECT_FALSE(FocusRing::anyFocusShown());
+        stage->removeChild(*menu);
+    }
+}
+
+TEST_F(ScreenKeys, TheTitlesEnterPressesWhatGlowsOnceSomethingDoes) {
+    auto menu = std::make_shared<MainMenuScreen>(ad.get());
+    stage->addChild(menu);
+    record(*menu);
+    tap(KeyCode::DOWN);
+    tap(KeyCode::DOWN);
+    tap(KeyCode::LEFT);
+    ASSERT_TRUE(glows(*child(*menu, "settings_btn")));
+    tap(KeyCode::ENTER);
+    EXPECT_NE(dialogGraphic(), nullptr);
+    EXPECT_TRUE(events.empty()) << "Enter on settings is not PLAY";
 }
 
 TEST_F(ScreenKeys, TheClearSaveQuestionAnswersNoToEscape) {
