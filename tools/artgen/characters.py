@@ -20,184 +20,276 @@ def mirror(body):
 
 # ---------------------------------------------------------------- kids
 
+def eye(x, y, mood, big=1.0):
+    if mood == "blink":
+        return line(x - 1.1 * big, y + 0.2, x + 1.1 * big, y + 0.2, INK, 1.1)
+    if mood == "scream":
+        return circle(x, y, 1.5 * big, WHITE, INK, 0.8) + circle(x, y, 0.6, INK, None)
+    return circle(x, y, 1.15 * big, INK, None) + circle(x + 0.35, y - 0.4, 0.4, WHITE, None)
+
+
 def kid_face_front(cx, cy, r, who, mood):
+    """Eyes, brows, mouth and cheeks of a front view; each kid has a face of its own."""
     b = ""
     ex = r * 0.42
-    if who == "nerdKid":
-        b += circle(cx - ex, cy + 0.5, 2.5, "#e8f6ff", INK, 1.1) + circle(cx + ex, cy + 0.5, 2.5, "#e8f6ff", INK, 1.1)
-        b += line(cx - ex + 2.5, cy + 0.5, cx + ex - 2.5, cy + 0.5, INK, 1)
-    if mood == "blink":
-        b += line(cx - ex - 1, cy + 0.6, cx - ex + 1, cy + 0.6, INK, 1.1) + line(cx + ex - 1, cy + 0.6, cx + ex + 1, cy + 0.6, INK, 1.1)
-    elif mood == "scream":
-        b += circle(cx - ex, cy, 1.2, INK, None) + circle(cx + ex, cy, 1.2, INK, None)
-    else:
-        b += circle(cx - ex, cy + 0.5, 1.05, INK, None) + circle(cx + ex, cy + 0.5, 1.05, INK, None)
+    ey = cy + 0.5
+    if who == "nerdKid":  # big round glasses with white lenses, a bridge and buck teeth
+        for s_ in (-1, 1):
+            b += circle(cx + s_ * ex, ey, 2.9, "#f4fbff", INK, 1.2)
+        b += line(cx - ex + 2.9, ey - 0.3, cx + ex - 2.9, ey - 0.3, INK, 1.1)
+        b += eye(cx - ex, ey, mood, 0.85) + eye(cx + ex, ey, mood, 0.85)
+    elif who == "girlKid":  # lashes
+        b += eye(cx - ex, ey, mood) + eye(cx + ex, ey, mood)
+        if mood not in ("blink",):
+            for s_ in (-1, 1):
+                x = cx + s_ * (ex + 1.1)
+                b += line(x, ey - 0.8, x + s_ * 1.1, ey - 1.8, INK, 0.8)
+    elif who == "bigKid":  # heavy brows, a confident look
+        b += eye(cx - ex, ey, mood) + eye(cx + ex, ey, mood)
+        for s_ in (-1, 1):
+            b += line(cx + s_ * (ex - 1.6), ey - 2.6, cx + s_ * (ex + 1.5), ey - 2.1 - (0.6 if mood == "effort" else 0), INK, 1.5)
+    else:  # heavy kid: small eyes high in a wide face, big cheeks
+        b += eye(cx - ex, ey - 0.4, mood, 0.9) + eye(cx + ex, ey - 0.4, mood, 0.9)
+    my = cy + r * 0.55
     if mood == "scream":
-        b += ellipse(cx, cy + r * 0.55, 2, 2.4, "#5a1a2a", INK, 0.9)
+        b += ellipse(cx, my + 0.3, 2.3, 2.8, "#5a1a2a", INK, 0.9) + ellipse(cx, my + 1.6, 1.3, 0.8, "#ff7a8a", None)
+    elif mood == "shout":
+        b += ellipse(cx, my + 0.5, 2.8, 3.4, "#5a1a2a", INK, 0.9) + ellipse(cx, my + 2.1, 1.6, 1, "#ff7a8a", None)
     elif mood == "effort":
-        b += line(cx - 1.6, cy + r * 0.55, cx + 1.6, cy + r * 0.55, INK, 1)
+        b += rect(cx - 2.2, my - 0.6, 4.4, 1.8, WHITE, INK, 0.8, rx=0.6)
+    elif who == "bigKid":
+        b += path(f"M{f(cx - 3)},{f(my - 0.8)} Q{f(cx)},{f(my + 2.2)} {f(cx + 3)},{f(my - 0.8)} Z", "#5a1a2a", INK, 0.9)
+    elif who == "heavyKid":
+        b += path(f"M{f(cx - 2.2)},{f(my - 0.6)} Q{f(cx)},{f(my + 2.6)} {f(cx + 2.2)},{f(my - 0.6)} Z", "#5a1a2a", INK, 0.9)
+    elif who == "nerdKid":
+        b += path(f"M{f(cx - 1.8)},{f(my - 0.4)} Q{f(cx)},{f(my + 1.2)} {f(cx + 1.8)},{f(my - 0.4)}", "none", INK, 1)
+        b += rect(cx - 0.9, my + 0.1, 1.8, 1.2, WHITE, INK, 0.5)
     else:
-        b += path(f"M{f(cx - 1.8)},{f(cy + r * 0.42)} Q{f(cx)},{f(cy + r * 0.7)} {f(cx + 1.8)},{f(cy + r * 0.42)}", "none", INK, 1)
-    b += circle(cx - r * 0.62, cy + r * 0.35, 1.1, "#ff9aa0", None, extra='opacity="0.7"')
-    b += circle(cx + r * 0.62, cy + r * 0.35, 1.1, "#ff9aa0", None, extra='opacity="0.7"')
+        b += path(f"M{f(cx - 1.6)},{f(my - 0.5)} Q{f(cx)},{f(my + 1.3)} {f(cx + 1.6)},{f(my - 0.5)}", "none", INK, 1)
+    ck = {"heavyKid": 1.7, "girlKid": 1.2}.get(who, 1.0)
+    if who != "nerdKid":
+        b += circle(cx - r * 0.64, cy + r * 0.3, ck, "#ff8a96", None, extra='opacity="0.75"')
+        b += circle(cx + r * 0.64, cy + r * 0.3, ck, "#ff8a96", None, extra='opacity="0.75"')
+    return b
+
+
+def hair_front(cx, cy, r, who):
+    hair = HAIR[who]
+    if who == "bigKid":  # a flat top, square and broad
+        return path(f"M{f(cx - r - 0.3)},{f(cy - 0.5)} L{f(cx - r - 0.6)},{f(cy - r + 1)} Q{f(cx - r)},{f(cy - r - 2.2)} {f(cx - 2)},{f(cy - r - 2)} "
+                    f"L{f(cx + 2)},{f(cy - r - 2)} Q{f(cx + r)},{f(cy - r - 2.2)} {f(cx + r + 0.6)},{f(cy - r + 1)} L{f(cx + r + 0.3)},{f(cy - 0.5)} "
+                    f"L{f(cx + r - 1.5)},{f(cy - 2.5)} L{f(cx + 2.5)},{f(cy - 3.2)} L{f(cx)},{f(cy - 2.4)} L{f(cx - 2.5)},{f(cy - 3.2)} L{f(cx - r + 1.5)},{f(cy - 2.5)} Z", hair, INK, 1.1)
+    if who == "girlKid":  # a fringe
+        return path(f"M{f(cx - r)},{f(cy)} Q{f(cx - r)},{f(cy - r - 1)} {f(cx)},{f(cy - r)} Q{f(cx + r)},{f(cy - r - 1)} {f(cx + r)},{f(cy)} "
+                    f"Q{f(cx + 2)},{f(cy - 4.5)} {f(cx)},{f(cy - 2.5)} Q{f(cx - 2)},{f(cy - 4.5)} {f(cx - r)},{f(cy)} Z", hair, INK, 1.1)
+    if who == "heavyKid":  # a small curl on a round head
+        return (path(f"M{f(cx - r + 1.2)},{f(cy - 2.8)} Q{f(cx)},{f(cy - r - 2.2)} {f(cx + r - 1.2)},{f(cy - 2.8)} Q{f(cx)},{f(cy - 4.8)} {f(cx - r + 1.2)},{f(cy - 2.8)} Z", hair, INK, 1.1)
+                + path(f"M{f(cx - 0.5)},{f(cy - r - 0.6)} Q{f(cx - 2)},{f(cy - r - 4)} {f(cx + 1)},{f(cy - r - 3.6)} Q{f(cx + 2.4)},{f(cy - r - 2.4)} {f(cx + 0.8)},{f(cy - r - 1.8)}", "none", INK, 2.4)
+                + path(f"M{f(cx - 0.5)},{f(cy - r - 0.6)} Q{f(cx - 2)},{f(cy - r - 4)} {f(cx + 1)},{f(cy - r - 3.6)} Q{f(cx + 2.4)},{f(cy - r - 2.4)} {f(cx + 0.8)},{f(cy - r - 1.8)}", "none", hair, 1.1))
+    # nerd: side parting and a tall tuft
+    return path(f"M{f(cx - r + 0.5)},{f(cy - 1.5)} Q{f(cx - r)},{f(cy - r)} {f(cx - 1)},{f(cy - r - 0.5)} L{f(cx)},{f(cy - r - 6)} L{f(cx + 1.4)},{f(cy - r - 2.2)} L{f(cx + 3)},{f(cy - r - 4.6)} L{f(cx + 3.2)},{f(cy - r)} "
+                f"Q{f(cx + r)},{f(cy - r + 1)} {f(cx + r - 0.5)},{f(cy - 1.5)} Q{f(cx)},{f(cy - 4)} {f(cx - r + 0.5)},{f(cy - 1.5)} Z", hair, INK, 1.1)
+
+
+def pigtails(cx, cy, r, view, mood):
+    hair = HAIR["girlKid"]
+    up = -2.2 if mood in ("scream", "shout") else 0.0  # they fly up when she screams
+    b = ""
+    sides = (-1, 1) if view in ("front", "back") else (-1,)
+    for s_ in sides:
+        x = cx + s_ * (r + 2.6)
+        y = cy + 0.5 + up
+        b += path(f"M{f(cx + s_ * (r - 1))},{f(cy - 1)} Q{f(x)},{f(y - 3.5)} {f(x + s_ * 1.2)},{f(y + 1)} Q{f(x + s_ * 0.6)},{f(y + 5)} {f(x - s_ * 1.5)},{f(y + 4.5)} Q{f(cx + s_ * r)},{f(cy + 2)} {f(cx + s_ * (r - 1))},{f(cy - 1)} Z", hair, INK, 1.1)
+        b += poly([(cx + s_ * (r - 0.2), cy - 2.8), (cx + s_ * (r + 2.4), cy - 4.6 + up * 0.5), (cx + s_ * (r + 2.2), cy - 0.6 + up * 0.5)], "#ffe36e", INK, 0.8)
     return b
 
 
 def kid_head(cx, cy, r, who, view, mood):
-    """view: front, side (facing right), back."""
+    """view: front, side (facing right), back. The light on the skin sits under the hair
+    and the face, so the features stay clear."""
     hair = HAIR[who]
     b = ""
-    if who == "girlKid":  # pigtails: the girl's silhouette
-        if view in ("front", "back"):
-            b += circle(cx - r - 1.6, cy - 0.5, 2.6, hair, INK, 1.1) + circle(cx + r + 1.6, cy - 0.5, 2.6, hair, INK, 1.1)
-            b += circle(cx - r - 0.3, cy - 2.4, 1.1, "#ffe36e", INK, 0.7) + circle(cx + r + 0.3, cy - 2.4, 1.1, "#ffe36e", INK, 0.7)
-        else:
-            b += circle(cx - r - 1.4, cy - 0.5, 2.6, hair, INK, 1.1)
-    b += circle(cx, cy, r, SKIN, INK, LINE)
+    if who == "girlKid":
+        b += pigtails(cx, cy, r, view, mood)
+    rx, ry = (r * 1.1, r) if who == "heavyKid" else ((r * 1.05, r * 0.98) if who == "bigKid" else (r, r))
+    b += ellipse(cx, cy, rx, ry, SKIN, INK, LINE)
+    b += ellipse(cx, cy, rx, ry, "url(#skinlight)", None)
     if view == "front":
-        if who == "bigKid":
-            b += path(f"M{f(cx - r)},{f(cy - 1)} Q{f(cx - r)},{f(cy - r - 1.5)} {f(cx)},{f(cy - r - 0.8)} Q{f(cx + r)},{f(cy - r - 1.5)} {f(cx + r)},{f(cy - 1)} "
-                      f"L{f(cx + 3)},{f(cy - 3.2)} L{f(cx)},{f(cy - 2)} L{f(cx - 3)},{f(cy - 3.2)} Z", hair, INK, 1.1)
-        elif who == "girlKid":
-            b += path(f"M{f(cx - r)},{f(cy)} Q{f(cx - r)},{f(cy - r - 1)} {f(cx)},{f(cy - r)} Q{f(cx + r)},{f(cy - r - 1)} {f(cx + r)},{f(cy)} "
-                      f"Q{f(cx + 2)},{f(cy - 4.5)} {f(cx)},{f(cy - 2.5)} Q{f(cx - 2)},{f(cy - 4.5)} {f(cx - r)},{f(cy)} Z", hair, INK, 1.1)
-        elif who == "heavyKid":
-            b += path(f"M{f(cx - r + 0.5)},{f(cy - 2)} Q{f(cx)},{f(cy - r - 3)} {f(cx + r - 0.5)},{f(cy - 2)} Q{f(cx)},{f(cy - 4.5)} {f(cx - r + 0.5)},{f(cy - 2)} Z", hair, INK, 1.1)
-        else:  # nerd: tall tuft
-            b += path(f"M{f(cx - r + 0.5)},{f(cy - 1.5)} Q{f(cx - r)},{f(cy - r)} {f(cx - 1)},{f(cy - r - 0.5)} L{f(cx + 1)},{f(cy - r - 4.5)} L{f(cx + 2.5)},{f(cy - r)} "
-                      f"Q{f(cx + r)},{f(cy - r + 1)} {f(cx + r - 0.5)},{f(cy - 1.5)} Q{f(cx)},{f(cy - 4)} {f(cx - r + 0.5)},{f(cy - 1.5)} Z", hair, INK, 1.1)
+        b += hair_front(cx, cy, r, who)
         b += kid_face_front(cx, cy + 1, r, who, mood)
     elif view == "back":
-        b += path(f"M{f(cx - r)},{f(cy + 1.5)} Q{f(cx - r - 0.5)},{f(cy - r - 1)} {f(cx)},{f(cy - r - 0.8)} Q{f(cx + r + 0.5)},{f(cy - r - 1)} {f(cx + r)},{f(cy + 1.5)} Q{f(cx)},{f(cy + r * 0.6)} {f(cx - r)},{f(cy + 1.5)} Z", hair, INK, 1.1)
+        b += path(f"M{f(cx - rx)},{f(cy + 1.5)} Q{f(cx - rx - 0.5)},{f(cy - r - 1)} {f(cx)},{f(cy - r - 0.8)} Q{f(cx + rx + 0.5)},{f(cy - r - 1)} {f(cx + rx)},{f(cy + 1.5)} Q{f(cx)},{f(cy + r * 0.6)} {f(cx - rx)},{f(cy + 1.5)} Z", hair, INK, 1.1)
         if who == "nerdKid":
-            b += poly([(cx - 1, cy - r - 0.3), (cx + 1, cy - r - 4.5), (cx + 2.5, cy - r)], hair, INK, 1)
+            b += poly([(cx - 1, cy - r - 0.3), (cx, cy - r - 6), (cx + 1.4, cy - r - 2.2), (cx + 3, cy - r - 4.6), (cx + 3.2, cy - r)], hair, INK, 1)
+        elif who == "bigKid":
+            b += rect(cx - rx + 0.5, cy - r - 1.6, 2 * rx - 1, 3, hair, INK, 1.1, rx=1.2)
+        elif who == "heavyKid":
+            b += path(f"M{f(cx - 0.5)},{f(cy - r - 0.4)} Q{f(cx - 2)},{f(cy - r - 4)} {f(cx + 1)},{f(cy - r - 3.6)}", "none", hair, 1.6)
+        b += path(f"M{f(cx - rx * 0.55)},{f(cy - r * 0.55)} Q{f(cx - rx * 0.2)},{f(cy - r * 0.85)} {f(cx + rx * 0.2)},{f(cy - r * 0.8)}", "none", lighter(hair, 0.35), 1.1)
     else:  # side, facing right: hair caps the back of the head, the face stays clear
         b += path(f"M{f(cx + r * 0.75)},{f(cy - r * 0.62)} A{f(r)},{f(r)} 0 0 0 {f(cx - r * 0.97)},{f(cy + r * 0.25)} "
                   f"Q{f(cx - r * 0.2)},{f(cy + r * 0.1)} {f(cx - r * 0.1)},{f(cy - r * 0.35)} Q{f(cx + r * 0.35)},{f(cy - r * 0.3)} {f(cx + r * 0.75)},{f(cy - r * 0.62)} Z", hair, INK, 1.1)
+        ex = cx + r * 0.5
         if who == "nerdKid":
-            b += poly([(cx - 0.5, cy - r - 0.2), (cx + 2, cy - r - 4.5), (cx + 3, cy - r + 0.5)], hair, INK, 1)
-            b += circle(cx + r * 0.5, cy + 1, 2.6, "#e8f6ff", INK, 1.1) + line(cx - 1, cy + 0.5, cx + r * 0.5 - 2.6, cy + 1, INK, 1)
-        if mood == "blink":
-            b += line(cx + r * 0.5 - 1, cy + 1.2, cx + r * 0.5 + 1, cy + 1.2, INK, 1.1)
+            b += poly([(cx - 1, cy - r - 0.2), (cx + 0.5, cy - r - 6), (cx + 1.8, cy - r - 2.4), (cx + 3.4, cy - r - 4.4), (cx + 3.4, cy - r + 0.6)], hair, INK, 1)
+            b += circle(ex, cy + 1, 2.9, "#f4fbff", INK, 1.2) + line(cx - 1.5, cy + 0.3, ex - 2.9, cy + 0.8, INK, 1)
+            b += eye(ex + 0.2, cy + 1.1, mood, 0.85)
+        elif who == "bigKid":
+            b += rect(cx - r * 0.6, cy - r - 1.5, r * 1.5, 2.6, hair, INK, 1.1, rx=1)
+            b += eye(ex, cy + 1.2, mood)
+            b += line(ex - 1.6, cy - 1.4, ex + 1.4, cy - 1.1, INK, 1.5)
+        elif who == "girlKid":
+            b += eye(ex, cy + 1.2, mood)
+            if mood != "blink":
+                b += line(ex + 1, cy + 0.4, ex + 2.1, cy - 0.6, INK, 0.8)
         else:
-            b += circle(cx + r * 0.5, cy + 1.2, 1.1, INK, None)
-        if mood == "scream":
-            b += ellipse(cx + r * 0.72, cy + r * 0.6, 1.4, 2, "#5a1a2a", INK, 0.8)
+            b += path(f"M{f(cx - 0.5)},{f(cy - r - 0.4)} Q{f(cx - 2)},{f(cy - r - 4)} {f(cx + 1)},{f(cy - r - 3.6)}", "none", hair, 1.6)
+            b += eye(ex, cy + 0.8, mood, 0.9)
+        if mood in ("scream", "shout"):
+            b += ellipse(cx + r * 0.72, cy + r * 0.6, 1.6 if mood == "scream" else 2, 2.2 if mood == "scream" else 2.8, "#5a1a2a", INK, 0.8)
+        elif mood == "effort":
+            b += line(cx + r * 0.45, cy + r * 0.62, cx + r * 0.9, cy + r * 0.55, INK, 1.2)
         else:
             b += path(f"M{f(cx + r * 0.35)},{f(cy + r * 0.55)} Q{f(cx + r * 0.7)},{f(cy + r * 0.7)} {f(cx + r * 0.9)},{f(cy + r * 0.45)}", "none", INK, 1)
-        b += circle(cx + r * 0.1, cy + r * 0.4, 1.1, "#ff9aa0", None, extra='opacity="0.7"')
+        if who != "nerdKid":
+            b += circle(cx + r * 0.1, cy + r * 0.4, 1.5 if who == "heavyKid" else 1.1, "#ff8a96", None, extra='opacity="0.75"')
         b += ellipse(cx - r * 0.25, cy + 1, 1.2, 1.6, SKIN_DARK, INK, 0.8)
-    b += circle(cx, cy, r, "url(#gloss)", None)
     return b
 
 
 def kid_body(who, view, top, bottom):
     """The torso for one view, between the shoulder line top and the hem bottom."""
     c = SHIRT[who]
-    if who == "bigKid":
-        w1, w2 = (8.5, 7) if view != "side" else (7, 6)
-        d = f"M{f(15 - w1)},{f(top + 2)} Q{f(15 - w1)},{f(top)} {f(15 - w1 + 2)},{f(top)} L{f(15 + w1 - 2)},{f(top)} Q{f(15 + w1)},{f(top)} {f(15 + w1)},{f(top + 2)} L{f(15 + w2)},{f(bottom)} L{f(15 - w2)},{f(bottom)} Z"
+    if who == "bigKid":  # broad shoulders, a T of a torso
+        w1, w2 = (10.5, 7) if view != "side" else (7, 6)
+        d = f"M{f(15 - w1)},{f(top + 2.5)} Q{f(15 - w1)},{f(top)} {f(15 - w1 + 2.5)},{f(top)} L{f(15 + w1 - 2.5)},{f(top)} Q{f(15 + w1)},{f(top)} {f(15 + w1)},{f(top + 2.5)} L{f(15 + w2)},{f(bottom)} L{f(15 - w2)},{f(bottom)} Z"
         b = path(d, c, INK, LINE)
+        b += path(d, "url(#sheen)", None)
         if view == "front":
-            b += text(15, top + 7.5, "B", 6, "#ffe9c8")
-    elif who == "girlKid":
-        w1, w2 = (3.5, 8) if view != "side" else (3, 6)
+            b += text(15, top + 7, "B", 6.5, "#ffe9c8", stroke=INK, sw=0.6)
+        b += line(15 - w2 + 0.5, bottom - 0.8, 15 + w2 - 0.5, bottom - 0.8, darker(c, 0.7), 1.2)
+    elif who == "girlKid":  # an A-line dress, wide at the hem
+        w1, w2 = (3.5, 9.5) if view != "side" else (3, 7)
         d = f"M{f(15 - w1)},{f(top)} L{f(15 + w1)},{f(top)} L{f(15 + w2)},{f(bottom)} Q15,{f(bottom + 1.5)} {f(15 - w2)},{f(bottom)} Z"
         b = path(d, c, INK, LINE)
+        b += path(d, "url(#sheen)", None)
         b += line(15 - w2 + 1.5, bottom - 1.5, 15 + w2 - 1.5, bottom - 1.5, WHITE, 0.9)
-    elif who == "heavyKid":
-        rx = 10 if view != "side" else 8.5
+    elif who == "heavyKid":  # round as a ball
+        rx = 11.5 if view != "side" else 9.5
         cy = (top + bottom) / 2 + 0.5
-        b = ellipse(15, cy, rx, (bottom - top) / 2 + 1.5, c, INK, LINE)
+        ry = (bottom - top) / 2 + 1.8
+        b = ellipse(15, cy, rx, ry, c, INK, LINE)
+        b += ellipse(15, cy, rx, ry, "url(#gloss)", None)
         if view == "front":
             b += path(f"M{f(15 - 3)},{f(top + 0.5)} L15,{f(top + 3.5)} L{f(15 + 3)},{f(top + 0.5)}", "none", INK, 1)
-            b += line(8, cy + 2.5, 22, cy + 2.5, darker(c, 0.8), 1.4)
-    else:  # nerd: slim sweater vest with a pocket and pens
-        w = 5 if view != "side" else 4
-        b = rect(15 - w, top, 2 * w, bottom - top, c, INK, LINE, rx=2.2)
+            b += line(6, cy + 3, 24, cy + 3, darker(c, 0.8), 1.4)
+    else:  # nerd: a slim sweater vest with a pocket and pens
+        w = 4.2 if view != "side" else 3.6
+        b = rect(15 - w, top, 2 * w, bottom - top, c, INK, LINE, rx=2)
+        b += rect(15 - w, top, 2 * w, bottom - top, "url(#sheen)", None, rx=2)
         if view == "front":
-            b += path(f"M{f(15 - 2.5)},{f(top)} L15,{f(top + 3.5)} L{f(15 + 2.5)},{f(top)}", "#f4f4f4", INK, 0.9)
-            b += rect(15.8, top + 4.5, 2.6, 2.6, darker(c, 0.8), INK, 0.7)
-            b += line(16.6, top + 3.3, 16.6, top + 5, "#4ba3ff", 0.9) + line(17.6, top + 3.3, 17.6, top + 5, "#ff4a4a", 0.9)
+            b += path(f"M{f(15 - 2.3)},{f(top)} L15,{f(top + 3.5)} L{f(15 + 2.3)},{f(top)}", "#f4f4f4", INK, 0.9)
+            b += rect(15.6, top + 4.5, 2.4, 2.6, darker(c, 0.8), INK, 0.7)
+            b += line(16.3, top + 3.3, 16.3, top + 5, "#4ba3ff", 0.9) + line(17.3, top + 3.3, 17.3, top + 5, "#ff4a4a", 0.9)
         elif view == "back":
-            b += rect(10, top + 1.5, 10, 8, "#b07a3a", INK, 1, rx=2)  # backpack
+            b += rect(10.5, top + 1.5, 9, 8, "#b07a3a", INK, 1, rx=2)  # backpack
     return b
 
 
 KID = {
-    # head radius, head centre y, shoulder y, hem y, hip y for legs, leg half spacing
-    "bigKid": dict(r=6.8, hy=7.0, top=13.0, hem=22.5, legs=3.6, legw=2.6),
-    "girlKid": dict(r=6.3, hy=8.0, top=13.5, hem=22.0, legs=2.4, legw=1.8),
-    "heavyKid": dict(r=6.3, hy=7.0, top=12.5, hem=25.0, legs=4.2, legw=2.6),
-    "nerdKid": dict(r=6.3, hy=8.0, top=13.5, hem=22.0, legs=2.4, legw=1.9),
+    # head radius and centre y, shoulder y, hem y, leg half spacing, leg width, arm spread
+    "bigKid": dict(r=7.0, hy=7.0, top=13.0, hem=22.0, legs=4.2, legw=2.9, arms=12.0),
+    "girlKid": dict(r=6.2, hy=8.2, top=14.0, hem=22.5, legs=2.4, legw=1.6, arms=6.5),
+    "heavyKid": dict(r=6.4, hy=7.4, top=12.8, hem=25.0, legs=4.6, legw=2.8, arms=12.5),
+    "nerdKid": dict(r=6.0, hy=6.8, top=12.8, hem=21.5, legs=2.2, legw=1.5, arms=6.4),
 }
 
 
 def kid(who, d, pose="stand", phase=0.0, mood="normal", lift=0.0):
-    """One picture of a kid. d: down/right/up/left; pose: stand, walk, push, act."""
+    """One picture of a kid. d: down/right/up/left; pose: stand, walk, push.
+
+    Walking, phase 0 and 0.5 are the contact poses (legs apart, body low) and 0.25 and 0.75
+    the passing poses (legs together, the swinging foot lifted, body high)."""
     if d == "left":
         return mirror(kid(who, "right", pose, phase, mood, lift))
     k = KID[who]
     view = {"down": "front", "up": "back", "right": "side"}[d]
-    bob = 0.0
-    step = 0.0
+    stride = swing = bob = 0.0
     if pose in ("walk", "push"):
-        step = math.sin(phase * 2 * math.pi)
-        bob = -abs(math.cos(phase * 2 * math.pi)) * 1.0
-    lean = 2.2 if (pose == "push" and view == "side") else 0.0
+        stride = math.cos(phase * 2 * math.pi)          # +1 front leg forward, -1 back
+        swing = math.sin(phase * 2 * math.pi)           # which foot is in the air
+        bob = -(1 - abs(stride)) * (1.3 if pose == "walk" else 0.6)
+        if who == "heavyKid":
+            bob *= 0.5
     dy = bob - lift
-    b = shadow(15, 27.3, 8.5 - lift * 0.25, 2.4 - lift * 0.08)
+    b = shadow(15, 27.3, (10 if who == "heavyKid" else 8.5) - lift * 0.25, 2.4 - lift * 0.08)
     pants = PANTS[who]
-    foot = INK
-    body_b = ""
-    # legs
+    legs = ""
+    hem = k["hem"]
     if view == "side":
-        for s, shade in ((-1, 0.75), (1, 1.0)):
-            fx = 15 + s * step * 3.2
-            ly = 26 + dy - (1.2 if s * step > 0.3 else 0)
-            body_b += line(15 + lean * 0.3, k["hem"] + dy, fx, ly, INK, k["legw"] * 1.6 + 1.6)
-            body_b += line(15 + lean * 0.3, k["hem"] + dy, fx, ly, darker(pants, shade), k["legw"] * 1.6)
-            body_b += ellipse(fx + 1, 26.6 + dy - (1.2 if s * step > 0.3 else 0), 2.2, 1.3, foot, None)
+        reach = 3.6 if pose == "walk" else 2.6
+        for s_, shade in ((-1, 0.72), (1, 1.0)):
+            fx = 15 + s_ * stride * reach - (1.5 if pose == "push" else 0)
+            up = max(0.0, s_ * swing) * 1.8
+            ly = 26 + dy + bob * -1 - up
+            legs += line(15, hem + dy, fx, ly, INK, k["legw"] * 1.6 + 1.6)
+            legs += line(15, hem + dy, fx, ly, darker(pants, shade), k["legw"] * 1.6)
+            legs += ellipse(fx + 1, ly + 0.6, 2.3, 1.3, INK, None)
     else:
-        for s in (-1, 1):
-            up = max(0.0, s * step) * 1.8
-            x = 15 + s * k["legs"]
-            body_b += line(x, k["hem"] + dy, x, 25.6 + dy - up, INK, k["legw"] * 1.6 + 1.6)
-            body_b += line(x, k["hem"] + dy, x, 25.6 + dy - up, pants, k["legw"] * 1.6)
-            body_b += ellipse(x, 26.3 + dy - up, 2.2, 1.3, foot, None)
-    torso = kid_body(who, view, k["top"] + dy, k["hem"] + dy)
-    # arms: hands as round mitts
+        for s_ in (-1, 1):
+            up = max(0.0, s_ * swing) * 2.0
+            x = 15 + s_ * k["legs"]
+            foot = 25.8 - bob - up + dy
+            legs += line(x, hem + dy, x, foot, INK, k["legw"] * 1.6 + 1.6)
+            legs += line(x, hem + dy, x, foot, pants, k["legw"] * 1.6)
+            legs += ellipse(x, foot + 0.6, 2.3, 1.3, INK, None)
+    torso = kid_body(who, view, k["top"] + dy, hem + dy)
     hands = ""
-    hand_col = SKIN
+    sleeve = darker(SHIRT[who], 0.8)
     if view == "side":
         if pose == "push":
-            hands += line(15 + lean, k["top"] + 3 + dy, 22 + lean, k["top"] + 4 + dy, darker(SHIRT[who], 0.85), 2.8)
-            hands += circle(23 + lean, k["top"] + 4 + dy, 1.8, hand_col, INK, 1)
+            sy = k["top"] + 2.5 + dy
+            hands += line(16, sy, 24.5, sy + 1, INK, 4.2) + line(16, sy, 24.5, sy + 1, sleeve, 2.6)
+            hands += circle(25, sy + 1, 1.9, SKIN, INK, 1)
         else:
-            # the near arm hangs at the back edge of the body and swings with the stride
-            sw = step * 3.2
-            back = {"bigKid": 5.5, "girlKid": 3.2, "heavyKid": 6.5, "nerdKid": 3.5}[who]
-            hands += line(15 - back + 1.5, k["top"] + 1.5 + dy, 15 - back + 1 + sw, k["top"] + 6 + dy, darker(SHIRT[who], 0.8), 2.6)
-            hands += circle(15 - back + 1 + sw, k["top"] + 6.8 + dy, 1.5, hand_col, INK, 0.8)
+            sw = -stride * (3.4 if pose == "walk" else 0)
+            back = {"bigKid": 5.5, "girlKid": 3.2, "heavyKid": 7.0, "nerdKid": 3.2}[who]
+            x0, y0 = 15 - back + 1.5, k["top"] + 1.5 + dy
+            hands += line(x0, y0, x0 - 0.5 + sw, y0 + 5, INK, 4) + line(x0, y0, x0 - 0.5 + sw, y0 + 5, sleeve, 2.5)
+            hands += circle(x0 - 0.5 + sw, y0 + 5.8, 1.6, SKIN, INK, 0.9)
     else:
-        spread = {"bigKid": 9.5, "girlKid": 6.5, "heavyKid": 11, "nerdKid": 7}[who]
-        for s in (-1, 1):
-            if pose == "push" and view == "back":
-                hy = k["top"] - 1 + dy
-                hx = 15 + s * (spread - 2.5)
-            elif mood == "scream":
-                hy = k["hy"] + 3 + dy
-                hx = 15 + s * (k["r"] + 0.5)
+        for s_ in (-1, 1):
+            if pose == "push" and view == "back":     # hands high on the block ahead
+                hy, hx = k["top"] - 2 + dy, 15 + s_ * (k["arms"] - 4)
+            elif pose == "push":                       # hands low in front, towards us
+                hy, hx = k["top"] + 5 + dy, 15 + s_ * 4.5
+            elif mood in ("scream", "shout"):          # hands on the cheeks
+                hy, hx = k["hy"] + 3 + dy, 15 + s_ * (k["r"] + 0.6)
             else:
-                hy = k["top"] + 6.5 + dy + (s * step * 1.4 if pose == "walk" else 0)
-                hx = 15 + s * spread
-            hands += circle(hx, hy, 1.8, hand_col, INK, 1)
-    head = kid_head(15 + lean, k["hy"] + dy, k["r"], who, view, mood)
+                hy = k["top"] + 6.5 + dy + (s_ * stride * 1.4 if pose == "walk" else 0)
+                hx = 15 + s_ * k["arms"]
+            sx = 15 + s_ * (k["arms"] - 3.2)
+            if pose != "push" and mood not in ("scream", "shout"):
+                hands += line(sx, k["top"] + 1.5 + dy, hx, hy - 1, sleeve, 2.4)
+            hands += circle(hx, hy, 1.8, SKIN, INK, 1)
+    head = kid_head(15 + (1.5 if pose == "push" and view == "side" else 0), k["hy"] + dy, k["r"], who, view, mood)
     if view == "back":
-        b += g(body_b + hands + torso + head)
+        body = legs + hands + torso + head
+    elif view == "side":
+        body = legs + torso + hands + head
     else:
-        b += g(body_b + torso + hands + head) if view == "side" else g(body_b + torso + head + hands)
-    return b
+        body = legs + torso + head + hands
+    # the heavy kid waddles: his whole body rocks from foot to foot
+    if who == "heavyKid" and pose == "walk":
+        body = g(body, f"rotate({f(swing * 6)} 15 27)")
+    if pose == "push":  # a lean into the push, pivoting on the feet
+        if view == "side":
+            body = g(body, "translate(15 27) skewX(-14) translate(-15 -27)")
+        elif view == "front":
+            body = g(body, "translate(15 27) scale(1.04 0.94) translate(-15 -25.5)")
+        else:
+            body = g(body, "translate(0 -1.5)")
+    return b + g(body)
 
 
 # ---------------------------------------------------------------- dog
@@ -228,6 +320,7 @@ def dog(d, pose="stand", phase=0.0, mood="normal", lift=0.0):
         b += ellipse(14.5 + lean, 18.5 + dy, 9, 5.6, "url(#gloss)", None)
         hx, hy = 22 + lean, 12 + dy
         b += circle(hx, hy, 5.6, DOG, INK, LINE)
+        b += circle(hx, hy, 5.6, "url(#gloss)", None)
         b += ellipse(hx + 4.2, hy + 2, 3.4, 2.5, MUZZLE, INK, 1.1)
         b += circle(hx + 7, hy + 1.1, 1.3, INK, None)
         if mood == "bark":
@@ -238,7 +331,6 @@ def dog(d, pose="stand", phase=0.0, mood="normal", lift=0.0):
             b += line(hx + 0.6, hy - 0.8, hx + 2.6, hy - 0.8, INK, 1)
         else:
             b += circle(hx + 1.6, hy - 1, 1.1, INK, None)
-        b += circle(hx, hy, 5.6, "url(#gloss)", None)
         b += path(f"M{f(hx - 3.5)},{f(hy - 3.5)} Q{f(hx - 6)},{f(hy + 1)} {f(hx - 3.5)},{f(hy + 5)} Q{f(hx - 1.5)},{f(hy + 1)} {f(hx - 1)},{f(hy - 4)} Z", DOG_DARK, INK, 1.1)
         b += rect(hx - 4.5, hy + 4.2, 3, 2, "#4ba3ff", INK, 0.8, rx=0.8)  # collar
     elif d == "down":
@@ -251,6 +343,7 @@ def dog(d, pose="stand", phase=0.0, mood="normal", lift=0.0):
         b += ellipse(8.2, hy + 1.5, 2.8, 5, DOG_DARK, INK, 1.1, extra=f'transform="rotate(18 8.2 {f(hy + 1.5)})"')
         b += ellipse(21.8, hy + 1.5, 2.8, 5, DOG_DARK, INK, 1.1, extra=f'transform="rotate(-18 21.8 {f(hy + 1.5)})"')
         b += circle(15, hy, 6.3, DOG, INK, LINE)
+        b += circle(15, hy, 6.3, "url(#gloss)", None)
         b += ellipse(15, hy + 3, 3.8, 2.9, MUZZLE, INK, 1)
         b += ellipse(15, hy + 1.6, 1.6, 1.1, INK, None)
         if mood == "bark":
@@ -259,7 +352,6 @@ def dog(d, pose="stand", phase=0.0, mood="normal", lift=0.0):
             b += line(11.4, hy - 1.1, 13.4, hy - 1.1, INK, 1) + line(16.6, hy - 1.1, 18.6, hy - 1.1, INK, 1)
         else:
             b += circle(12.4, hy - 1.3, 1.1, INK, None) + circle(17.6, hy - 1.3, 1.1, INK, None)
-        b += circle(15, hy, 6.3, "url(#gloss)", None)
         b += rect(12, hy + 6.2, 6, 1.8, "#4ba3ff", INK, 0.8, rx=0.8)
     else:  # up: the dog's back, tail up
         sp = step * 1.6
@@ -299,16 +391,27 @@ def act_frames(who, d):
         for t in (0.0, 0.5, 1.0):
             out.append(dog(d, "stand", 0, "bark") + bark_waves(d, t))
     elif who == "bigKid":
-        for k, lift in enumerate((0, 0, -1, -1.5, -1.5, 5, 10, 13, 14, 12, 7, 2)):
-            crouch = "effort" if lift <= 0 else "normal"
-            body = kid(who, d, "stand", 0, crouch, max(0, lift))
-            if lift < 0:  # crouching: squash a little before take-off
-                body = g(body, f"translate(15 27) scale(1.06 {f(1 + lift * 0.05)}) translate(-15 -27)")
-            out.append(body)
+        # 300 ms of wind-up (a crouch that gathers), the take-off stretched tall, the flight
+        # tucked, and a squash as he lands
+        def squat(sx, sy):
+            return f"translate(15 27) scale({f(sx)} {f(sy)}) translate(-15 -27)"
+        poses = ((0, "normal", 1, 1), (0, "effort", 1.06, 0.92), (0, "effort", 1.12, 0.84), (0, "effort", 1.14, 0.8),
+                 (0, "effort", 1.14, 0.8), (1, "shout", 0.9, 1.14), (6, "shout", 0.92, 1.1), (11, "normal", 1, 1),
+                 (14, "normal", 1.02, 0.97), (12, "normal", 0.95, 1.06), (6, "effort", 0.93, 1.08), (0, "effort", 1.16, 0.82))
+        for lift, face, sx, sy in poses:
+            body = kid(who, d, "stand", 0, face, lift)
+            out.append(g(body, squat(sx, sy)) if (sx, sy) != (1, 1) else body)
     elif who == "girlKid":
-        for t in range(4):
-            shake = (-0.8, 0.8, -0.6, 0.6)[t]
-            out.append(g(kid(who, d, "stand", 0, "scream"), f"translate({f(shake)} 0)"))
+        # the scream: she draws breath, lets go with her pigtails flying, and shakes with it
+        for t, (mood, shake, sy, lines) in enumerate((("shout", 0, 0.96, 0), ("scream", -0.9, 1.06, 1),
+                                                       ("scream", 0.9, 1.08, 2), ("shout", -0.5, 1.02, 1))):
+            body = g(kid(who, d, "stand", 0, mood), f"translate({f(shake)} 0) translate(15 27) scale(1 {f(sy)}) translate(-15 -27)")
+            for i in range(lines * 2):
+                a = math.radians(-150 + i * 40 + t * 10)
+                x0, y0 = 15 + 10 * math.cos(a), 8 + 9 * math.sin(a)
+                x1, y1 = 15 + 13.5 * math.cos(a), 8 + 12.5 * math.sin(a)
+                body += line(x0, y0, x1, y1, INK, 2.4) + line(x0, y0, x1, y1, WHITE, 1.1)
+            out.append(body)
     elif who == "heavyKid":
         # the roll: he tucks into a ball that spins
         for t in range(4):
@@ -418,15 +521,15 @@ def build(lib):
             frames_.append({"label": "action_" + di, "art": None,
                             "children": [anim("action_" + di, acts, fps, who not in ("bigKid",))]})
         for di in FRAME_DIRS:
-            pics = [draw(who, di, "walk", p / 4) for p in range(4)]
-            frames_.append({"label": "walk_" + di, "art": None, "children": [anim("walk_" + di, pics, 10)]})
+            pics = [draw(who, di, "walk", p / 8) for p in range(8)]
+            frames_.append({"label": "walk_" + di, "art": None, "children": [anim("walk_" + di, pics, 20)]})
         frames_.append({"label": "arrive", "art": None,
                         "children": [anim("arrive", [teleport(who, t / 15, True) for t in range(16)], 8, False)]})
         frames_.append({"label": "leave", "art": None,
                         "children": [anim("leave", [teleport(who, t / 15, False) for t in range(16)], 8, False)]})
         for di in FRAME_DIRS:
-            pics = [draw(who, di, "push", p / 4) for p in range(4)]
-            frames_.append({"label": "push_" + di, "art": None, "children": [anim("push_" + di, pics, 8)]})
+            pics = [draw(who, di, "push", p / 8) for p in range(8)]
+            frames_.append({"label": "push_" + di, "art": None, "children": [anim("push_" + di, pics, 16)]})
         # The mark floats clear of the head: the pose clips of the frames stack above the
         # class's own children, so the two must not overlap.
         lib.add(CLASS[who], {"type": "clip", "playing": False, "frames": frames_,

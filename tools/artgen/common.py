@@ -63,6 +63,12 @@ COMMON_DEFS = """
   <stop offset="0.75" stop-color="#000000" stop-opacity="0"/>
   <stop offset="1" stop-color="#000000" stop-opacity="0.3"/>
 </radialGradient>
+<radialGradient id="skinlight" cx="0.32" cy="0.28" r="0.8">
+  <stop offset="0" stop-color="#ffffff" stop-opacity="0.35"/>
+  <stop offset="0.5" stop-color="#ffffff" stop-opacity="0"/>
+  <stop offset="0.8" stop-color="#8a4a2a" stop-opacity="0"/>
+  <stop offset="1" stop-color="#8a4a2a" stop-opacity="0.22"/>
+</radialGradient>
 <linearGradient id="sheen" x1="0" y1="0" x2="1" y2="1">
   <stop offset="0" stop-color="#ffffff" stop-opacity="0.4"/>
   <stop offset="0.5" stop-color="#ffffff" stop-opacity="0"/>

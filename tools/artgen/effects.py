@@ -72,8 +72,10 @@ def sound_wave(t):
         if 0 <= tt <= 1:
             r = 6 + ease_out(tt) * 100
             a = max(0.0, 1 - tt) * 0.9
-            b += circle(15, 15, r, "none", WHITE, 3, extra=f'opacity="{f(a * 0.5)}"')
-            b += circle(15, 15, r, "none", "#bfe9ff", 1.4, extra=f'opacity="{f(a)}"')
+            # a pale ring of 2.4 units inside a dark outline, so it reads on the blue floor,
+            # on the walls and through colour filters alike
+            b += circle(15, 15, r, "none", INK, 4.4, extra=f'opacity="{f(a * 0.85)}"')
+            b += circle(15, 15, r, "none", "#dff4ff", 2.4, extra=f'opacity="{f(a)}"')
     return b
 
 

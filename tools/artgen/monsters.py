@@ -18,8 +18,14 @@ def dizzy_stars(cx, cy, t=0):
     b = ""
     for i in range(3):
         a = math.radians(t + i * 120)
-        b += poly(star(cx + 9 * math.cos(a), cy + 2.8 * math.sin(a), 3.7, 1.6), HAZARD_Y, INK, 0.9)
+        x, y = cx + 9 * math.cos(a), cy + 2.8 * math.sin(a)
+        b += poly(star(x, y, 4.2, 1.9), HAZARD_Y, INK, 1.2) + circle(x - 0.6, y - 0.6, 0.8, WHITE, None)
     return b
+
+
+def squeezed_eye(x, y, s=1):
+    """An eye screwed shut after a knock: a chevron pointing to the nose (s: 1 left eye)."""
+    return polyline([(x - 1.8 * s, y - 1.6), (x + 1.2 * s, y), (x - 1.8 * s, y + 1.6)], INK, 1.3)
 
 
 def swirl_eye(x, y, r=2.6):
@@ -99,6 +105,8 @@ def patrol(d, state="normal", t=0.0):
 
 GENIE = "#a66bff"
 GENIE_DARK = "#6d3fc4"
+# A light face: the purple alone sinks into the blue floor under red-green filters.
+GENIE_FACE = "#f1e2ff"
 
 
 def genie(d, state="normal", t=0.0):
@@ -113,7 +121,8 @@ def genie(d, state="normal", t=0.0):
     b += path(f"M7.5,{16 + bob} Q15,{20 + bob} 22.5,{16 + bob}", "none", HAZARD_Y, 1.6)
     hx = {"down": 15, "right": 17.5, "up": 15}[d]
     hy = 7 + bob
-    b += circle(hx, hy, 6.5, GENIE, INK, LINE)
+    b += circle(hx, hy, 6.5, GENIE_FACE, INK, LINE)
+    b += circle(hx, hy, 6.5, "url(#skinlight)", None)
     # turban with a jewel
     b += path(f"M{f(hx - 6.5)},{f(hy - 1)} Q{f(hx - 6)},{f(hy - 8)} {f(hx)},{f(hy - 8.5)} Q{f(hx + 6)},{f(hy - 8)} {f(hx + 6.5)},{f(hy - 1)} Q{f(hx)},{f(hy - 3.5)} {f(hx - 6.5)},{f(hy - 1)} Z", "#ffe9c8", INK, 1.1)
     b += circle(hx, hy - 8.8, 1.2, "#ffe9c8", INK, 0.8)
@@ -126,7 +135,7 @@ def genie(d, state="normal", t=0.0):
             elif state == "stunned":
                 b += swirl_eye(x, hy + 0.8, 1.9)
             else:
-                b += ellipse(x, hy + 0.5, 1.5, 2, WHITE, INK, 0.8) + circle(x + (0.5 if d == "right" else 0), hy + 0.9, 0.9, INK, None)
+                b += ellipse(x, hy + 0.5, 1.9, 2.4, WHITE, INK, 1) + circle(x + (0.5 if d == "right" else 0), hy + 0.9, 1.0, INK, None)
         mx = hx + (0 if d == "down" else 2.5)
         if state == "asleep":
             b += ellipse(mx, hy + 4, 1, 0.8, "#3a1a5a", None)
@@ -134,7 +143,6 @@ def genie(d, state="normal", t=0.0):
             b += path(f"M{f(mx - 3)},{f(hy + 3.2)} Q{f(mx)},{f(hy + 6.5)} {f(mx + 3)},{f(hy + 3.2)} Z", "#3a1a5a", INK, 0.9)
         # curly moustache
         b += path(f"M{f(mx)},{f(hy + 3)} q-2,-1.5 -3.5,0.5 M{f(mx)},{f(hy + 3)} q2,-1.5 3.5,0.5", "none", INK, 1)
-    b += circle(hx, hy, 6.5, "url(#gloss)", None)
     if state == "asleep":
         b += zzz(21, 2, t)
     if state == "stunned":
@@ -201,11 +209,15 @@ def bull_front(state, t=0.0):
         b += path(f"M{f(15 + s * 6)},{f(hy - 3)} Q{f(15 + s * 14)},{f(hy - 4)} {f(15 + s * 13)},{f(hy - 11 + (6 if state == 'charge' else 0))}", "none", INK, 4)
         b += path(f"M{f(15 + s * 6)},{f(hy - 3)} Q{f(15 + s * 14)},{f(hy - 4)} {f(15 + s * 13)},{f(hy - 11 + (6 if state == 'charge' else 0))}", "none", HORN, 2.2)
     b += ellipse(15, hy, 8.5, 7.5 if not flat else 6, BULL, INK, LINE)
+    b += ellipse(15, hy, 8.5, 7.5 if not flat else 6, "url(#gloss)", None)
     b += path(f"M11,{f(hy - 7)} Q15,{f(hy - 10)} 19,{f(hy - 7)} Q15,{f(hy - 5)} 11,{f(hy - 7)} Z", BULL_DARK, INK, 1)
     b += ellipse(15, hy + 4, 5.5, 3.5, "#e0a08a", INK, 1.1)
     b += ellipse(13, hy + 4, 1, 1.2, INK, None) + ellipse(17, hy + 4, 1, 1.2, INK, None)
     b += circle(15, hy + 7, 1.8, "none", "#ffd23f", 1.2)  # nose ring
-    if state in ("slammed", "stunned"):
+    if state == "slammed":
+        b += squeezed_eye(11.5, hy - 1.5, 1) + squeezed_eye(18.5, hy - 1.5, -1)
+        b += path(f"M15.5,{f(hy + 6)} q0.5,3 2.2,2.6 q1,-0.6 0,-2.8 Z", "#ff7a8a", INK, 0.8)
+    elif state == "stunned":
         b += swirl_eye(11.5, hy - 1.5, 2.2) + swirl_eye(18.5, hy - 1.5, 2.2)
     elif state == "charge":
         b += path(f"M8.5,{f(hy - 3.5)} L13,{f(hy - 1.5)}", "none", INK, 1.6) + path(f"M21.5,{f(hy - 3.5)} L17,{f(hy - 1.5)}", "none", INK, 1.6)
@@ -213,7 +225,6 @@ def bull_front(state, t=0.0):
     else:
         b += circle(11.5, hy - 1.5, 1.6, WHITE, INK, 0.8) + circle(18.5, hy - 1.5, 1.6, WHITE, INK, 0.8)
         b += circle(11.8, hy - 1.2, 0.8, INK, None) + circle(18.2, hy - 1.2, 0.8, INK, None)
-    b += ellipse(15, hy, 8.5, 7.5, "url(#gloss)", None)
     return b
 
 
@@ -232,7 +243,7 @@ def bull_back(state, t=0.0):
         wob = math.sin(t * 2 * math.pi)
         for (x, y, r) in ((5 - wob, 27, 2.8), (25 + wob, 27, 2.8), (2, 24.5, 1.8), (28, 24.5, 1.8)):
             b += circle(x, y, r, "#c9b79a", INK, 0.6, extra='opacity="0.85"')
-    if state in ("slammed", "stunned"):
+    if state == "stunned":
         b += dizzy_stars(15, 1)
     return b
 
@@ -256,10 +267,14 @@ def bull_side(state, t=0.0):
         hp = f"M{f(hx + dx - 1)},{f(hy - 4)} Q{f(hx + dx - 3)},{f(hy - 10)} {f(hx + dx + 3 + tip)},{f(hy - 11 + tip)}"
         b += path(hp, "none", INK, 3.6) + path(hp, "none", col, 1.9)
     b += ellipse(hx, hy, 6.5, 6, BULL, INK, LINE)
+    b += ellipse(hx, hy, 6.5, 6, "url(#gloss)", None)
     b += ellipse(hx + 4, hy + 2.5, 3.6, 3, "#e0a08a", INK, 1.1)
     b += ellipse(hx + 5.5, hy + 2, 0.8, 1, INK, None)
     b += ellipse(hx - 4, hy - 3, 2.4, 1.4, BULL_DARK, INK, 0.9)  # ear
-    if state in ("slammed", "stunned"):
+    if state == "slammed":
+        b += squeezed_eye(hx + 1, hy - 2, -1)
+        b += path(f"M{f(hx + 5)},{f(hy + 5)} q0.4,2.8 2.2,2.3 q0.9,-0.7 -0.3,-2.7 Z", "#ff7a8a", INK, 0.8)
+    elif state == "stunned":
         b += swirl_eye(hx + 1, hy - 2, 2.1)
     elif state == "charge":
         b += path(f"M{f(hx - 1.5)},{f(hy - 4.5)} L{f(hx + 3)},{f(hy - 2.5)}", "none", INK, 1.6)
@@ -270,7 +285,6 @@ def bull_side(state, t=0.0):
             b += circle(x - gallop, y, r, "#c9b79a", INK, 0.6, extra='opacity="0.85"')
     else:
         b += circle(hx + 1, hy - 2, 1.6, WHITE, INK, 0.8) + circle(hx + 1.5, hy - 1.8, 0.8, INK, None)
-    b += ellipse(hx, hy, 6.5, 6, "url(#gloss)", None)
     return b
 
 
@@ -279,11 +293,14 @@ def bull(d, state="normal", t=0.0):
         return mirror(bull("right", state, t))
     body = {"down": bull_front, "up": bull_back, "right": bull_side}[d](state, t)
     if state == "slammed":
-        # squashed against what it hit, with an impact burst on that side
-        body = g(body, "translate(0 3) scale(1 0.9)")
+        # squashed flat against what it hit and wobbling back, with an impact burst on that side
+        k = (0.74, 0.84, 0.92, 0.86)[int(t * 4) % 4]
+        if d == "right":
+            body = g(body, f"translate(30 27) scale({f(k)} {f(1 + (1 - k) * 0.4)}) translate(-30 -27)")
+        else:
+            body = g(body, f"translate(15 27) scale({f(2 - k)} {f(k)}) translate(-15 -27)")
         ix, iy = {"down": (15, 31), "up": (15, -1), "right": (31, 14)}[d]
-        body += poly(star(ix, iy, 6, 2.5, 7), HAZARD_Y, INK, 0.9, extra='opacity="0.95"')
-        body += dizzy_stars(15, 0, t * 120)
+        body += poly(star(ix, iy, 7 - (1 - k) * 4, 2.8, 7), HAZARD_Y, INK, 1.1)
     if state == "stunned" and d != "up":
         body += dizzy_stars(15, 0, t * 120)
     if state == "charge":

@@ -410,10 +410,22 @@ def hole_with(what):
         inner += ellipse(cx, cy + 2.4, 1.2, 0.8, INK, None) + eyes(cy - 1, 2.4)
     else:
         hair = {"nerdKid": "#3b2a1e", "girlKid": "#8a3d1c", "bigKid": "#4a2c17", "heavyKid": "#e07b2a"}[what]
+        # each kid's head as in play: the girl's pigtails and bows, the big kid's flat top
+        # and brows, the heavy kid's wide face and curl, the nerd's tuft and glasses
         if what == "girlKid":
-            inner += circle(cx - 7.6, cy - 1, 2.4, hair, INK, 0.9) + circle(cx + 7.6, cy - 1, 2.4, hair, INK, 0.9)
-        inner += ellipse(cx, cy + 1, 7, 5.5, SKIN, INK, 1.1)
-        inner += path(f"M{f(cx - 7)},{f(cy)} A7,5.5 0 0 1 {f(cx + 7)},{f(cy)} Q{f(cx)},{f(cy - 2.5)} {f(cx - 7)},{f(cy)} Z", hair, INK, 0.9)
+            for s_ in (-1, 1):
+                inner += ellipse(cx + s_ * 8, cy - 0.5, 2.6, 3.4, hair, INK, 0.9)
+                inner += poly([(cx + s_ * 6.3, cy - 3.5), (cx + s_ * 9, cy - 6), (cx + s_ * 9.2, cy - 2.5)], "#ffe36e", INK, 0.7)
+        rx = {"heavyKid": 8.6, "bigKid": 7.6}.get(what, 6.6)
+        inner += ellipse(cx, cy + 1, rx, 5.5, SKIN, INK, 1.1)
+        if what == "bigKid":
+            inner += path(f"M{f(cx - rx)},{f(cy)} L{f(cx - rx + 0.4)},{f(cy - 4.4)} L{f(cx + rx - 0.4)},{f(cy - 4.4)} L{f(cx + rx)},{f(cy)} Q{f(cx)},{f(cy - 2)} {f(cx - rx)},{f(cy)} Z", hair, INK, 0.9)
+            inner += line(cx - 4.3, cy - 1.3, cx - 1.2, cy - 0.8, INK, 1.4) + line(cx + 4.3, cy - 1.3, cx + 1.2, cy - 0.8, INK, 1.4)
+        else:
+            inner += path(f"M{f(cx - rx)},{f(cy)} A{f(rx)},5.5 0 0 1 {f(cx + rx)},{f(cy)} Q{f(cx)},{f(cy - 2.5)} {f(cx - rx)},{f(cy)} Z", hair, INK, 0.9)
+        if what == "heavyKid":
+            inner += path(f"M{f(cx)},{f(cy - 4.4)} Q{f(cx - 1.5)},{f(cy - 8)} {f(cx + 1.5)},{f(cy - 7.6)}", "none", hair, 1.6)
+            inner += circle(cx - 5.5, cy + 2.6, 1.5, "#ff8a96", None, extra='opacity="0.8"') + circle(cx + 5.5, cy + 2.6, 1.5, "#ff8a96", None, extra='opacity="0.8"')
         if what == "nerdKid":
             inner += poly([(cx - 1, cy - 4.8), (cx + 1, cy - 9), (cx + 2.5, cy - 4.6)], hair, INK, 0.8)
             inner += circle(cx - 2.6, cy + 1, 2.3, "#e8f6ff", INK, 0.8) + circle(cx + 2.6, cy + 1, 2.3, "#e8f6ff", INK, 0.8)
