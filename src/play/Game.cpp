@@ -17,13 +17,13 @@
 #include "level/Zlib.h"
 #include "platform/display/Stage.h"
 #include "play/KeyMode.h"
+#include "play/LogRun.h"
 #include "play/ReplayInput.h"
 #include "play/ReplayStore.h"
 #include "play/RewindView.h"
 #include "render/AvatarRenderer.h"
 #include "render/DisplayObjectCameraView.h"
 #include "render/GameRenderers.h"
-#include "sound/SoundEngine.h"
 #include "ui/DBManager.h"
 #include "ui/FocusRing.h"
 #include "world/Character.h"
@@ -44,9 +44,6 @@ struct CharacterKey {
 constexpr std::array<CharacterKey, 5> CHARACTER_KEYS = {
     {{"1", "dog"}, {"2", "bigKid"}, {"3", "girlKid"}, {"4", "heavyKid"}, {"5", "nerdKid"}}};
 
-constexpr const char* CHARACTER_OUTPUTS[] = {"onPickedUpCollectible", "onPickedUpKey",
-                                             "onDeactivate", "onUnlock"};
-
 // The play's token: false once destroyed, expired once gone.
 bool live(const std::weak_ptr<bool>& alive) {
     auto token = alive.lock();
@@ -65,64 +62,7 @@ CharacterRenderer* rendererOf(Character* character) {
     return nullptr;
 }
 
-struct RewindSettings {
-    std::function<bool()> extraButton;
-    bool callsBeforeUpdate = false;
-};
-
-RewindSettings& rewindSettings() {
-    static RewindSettings settings;
-    return settings;
-}
-
-// Puts the process clock back however a rebuild is left.
-class ClockSwap {
-  public:
-    explicit ClockSwap(std::uint64_t startMs) : previous_(processClock()), manual_(startMs) {
-        setProcessClock(&manual_);
-    }
-    ~ClockSwap() { setProcessClock(&previous_); }
-    ClockSwap(const ClockSwap&) = delete;
-    ClockSwap& operator=(const ClockSwap&) = delete;
-    ManualClock& manual() { return manual_; }
-
-  private:
-    Clock& previous_;
-    ManualClock manual_;
-};
-
-// Sounds nobody hears: neither played nor captioned. The captions are held apart from the
-// mute, since a player who plays without sound may still read them.
-class Silence {
-  public:
-    Silence() : wasMuted_(SoundEngine::isMuted()) {
-        if (!wasMuted_) SoundEngine::mute();
-        SoundEngine::holdCaptions();
-    }
-    ~Silence() {
-        SoundEngine::releaseCaptions();
-        if (!wasMuted_) SoundEngine::unMute();
-    }
-    Silence(const Silence&) = delete;
-    Silence& operator=(const Silence&) = delete;
-
-  private:
-    bool wasMuted_;
-};
-
 }  // namespace
-
-void Game::setRewindButton(std::function<bool()> held) {
-    rewindSettings().extraButton = std::move(held);
-}
-
-void Game::setCallsBeforeUpdate(bool before) {
-    rewindSettings().callsBeforeUpdate = before;
-}
-
-bool Game::callsBeforeUpdate() {
-    return rewindSettings().callsBeforeUpdate;
-}
 
 Game::Game() = default;
 
@@ -161,23 +101,60 @@ bool Game::load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool f
     randomAtStart_ = randomSource();
     clockOffset_ = getTimer();
     log_ = ReplayLog{};
-    log_.callsBeforeUpdate = callsBeforeUpdate();
-    if (!watching_) {
-        auto live = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
-        input_ = std::move(live);
-        script_ = nullptr;
-    }
+    log_.callsBeforeUpdate = settings_.callsBeforeUpdate;
+    useLiveInput();
     return build(false);
+}
+
+void Game::setSettings(PlaySettings settings) {
+    settings_ = std::move(settings);
+    settings_.speed = PlaySettings::validSpeed(settings_.speed);
+}
+
+void Game::useLiveInput() {
+    auto liveInput = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
+    if (script_) liveInput->setDirections(script_->directions());
+    script_ = nullptr;
+    input_ = std::move(liveInput);
+}
+
+void Game::useScriptInput(const ReplayLog& log) {
+    auto script = std::make_unique<ScriptInput>(log.actions);
+    script->onCommand = [this](const PlayAction& command) { applyCommand(command); };
+    script_ = script.get();
+    input_ = std::move(script);
+}
+
+PlayRules::Hooks Game::rulesHooks() {
+    PlayRules::Hooks hooks;
+    hooks.collectiblesChanged = [this](int left, int frame) {
+        if (hud_) hud_->updateCollectibles(left, frame);
+    };
+    hooks.keysChanged = [this] {
+        if (hud_) hud_->updateKeys();
+    };
+    hooks.introduceCharacter = [this](const std::string& classname, std::function<void()> win) {
+        std::weak_ptr<bool> alive = alive_;
+        hud_->showCharacterInfoPanel(classname, [alive, win = std::move(win)] {
+            if (live(alive)) win();
+        });
+        pause();
+    };
+    hooks.ended = [this](bool won) { onEnded(won); };
+    hooks.report = [this](GameEvent& event) { dispatchEvent(event); };
+    return hooks;
 }
 
 bool Game::build(bool rebuilding) {
     Player& player = *player_;
     const int levelIndex = levelIndex_;
+    const bool watching = isWatching();
     registerGameRenderers();
     kernel_ = std::make_unique<GameKernel>(KERNEL_FPS);
-    kernel_->setSpeed(watching_ ? 1.0 : speed_);
+    kernel_->setSpeed(watching ? 1.0 : settings_.speed);
     kernel_->modelManager()->profilerOn = true;
     kernel_->renderManager()->profilerOn = true;
+    rules_ = std::make_unique<PlayRules>(*kernel_, player_, rulesHooks());
     pugi::xml_document config;
     std::string configError;
     if (loadConfigDocument(GAME_CONFIG, config, &configError)) {
@@ -222,24 +199,19 @@ bool Game::build(bool rebuilding) {
         if (live(alive)) sendEvent(GameEvent::QUIT);
     };
     hud_->onCharacterSelected = [this, alive](const std::string& classname) {
-        if (!live(alive) || watching_) return;
+        if (!live(alive) || isWatching()) return;
         selectCharacter(classname);
-        if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
-            PlayAction command;
-            command.kind = PlayAction::Kind::Choose;
-            command.classname = classname;
-            liveInput->addCommand(std::move(command));
-        }
+        logCommand(PlayAction::Kind::Choose, classname);
     };
     if (fromEditor_) {
         hud_->onBackToEditor = [this, alive] {
             if (live(alive)) sendEvent(GameEvent::EDIT);
         };
     }
-    if (!watching_ && !fromEditor_ && !levelBytes_ && ReplayStore::offersSolution(levelIndex)) {
-        // Asked from inside the HUD's own click: the play is rebuilt on the next frame.
+    if (!watching && !fromEditor_ && !levelBytes_ && ReplayStore::offersSolution(levelIndex)) {
         hud_->onWatchSolution = [this, alive] {
-            if (live(alive)) watchSolutionAsked_ = true;
+            if (!live(alive)) return;
+            if (auto* playing = std::get_if<Playing>(&mode_)) playing->watchSolutionAsked = true;
         };
         hud_->setWatchSolutionOffered(true);
     }
@@ -269,7 +241,7 @@ bool Game::build(bool rebuilding) {
     }
 
     bool introduced = false;
-    if (rebuilding || watching_) {
+    if (rebuilding || watching) {
         // A play run from a log meets the monster its log met, whatever the player has seen.
         if (!log_.introduced.empty()) {
             hud_->showMonsterPanel(log_.introduced, [this, alive] {
@@ -329,18 +301,9 @@ bool Game::restoreLevel(int levelIndex, const ByteBufferPtr& levelBytes) {
 void Game::start() {
     if (started_ || !kernel_) return;
     started_ = true;
+    rules_->watch(characters_);
     for (const auto& model : characters_) {
-        auto* character = dynamic_cast<Character*>(model.get());
-        if (!character) continue;
-        character->addOutputListener("onPickedUpCollectible", {this, "onPickedUpCollectible"},
-                                     [this](const InputData& d) { collectiblePickedUp(d); });
-        character->addOutputListener("onPickedUpKey", {this, "onPickedUpKey"},
-                                     [this](const InputData& d) { keyPickedUp(d); });
-        character->addOutputListener("onDeactivate", {this, "onDeactivate"},
-                                     [this](const InputData& d) { characterLeft(d); });
-        character->addOutputListener("onUnlock", {this, "onUnlock"},
-                                     [this](const InputData& d) { characterFreed(d); });
-        character->start();
+        if (auto* character = dynamic_cast<Character*>(model.get())) character->start();
     }
     WorldSound::play("KidTeleportSnd", 0.5);
     later(SELECT_GLOW_DELAY_MS, "selectGlow", [this, chosen = selected_] {
@@ -358,14 +321,13 @@ void Game::start() {
 }
 
 void Game::update() {
-    // A rebuild runs the frame signal, which reaches here again through the shell.
     if (!initialised_ || inFrame_) return;
-    if (watching_) {
-        updateWatch();
+    if (auto* watching = std::get_if<Watching>(&mode_)) {
+        updateWatch(*watching);
         return;
     }
-    if (watchSolutionAsked_) {
-        watchSolutionAsked_ = false;
+    if (auto* playing = std::get_if<Playing>(&mode_); playing && playing->watchSolutionAsked) {
+        playing->watchSolutionAsked = false;
         if (watchSolution()) return;
     }
     if (updateRewind()) return;
@@ -388,14 +350,8 @@ void Game::frameBody() {
     if (kernel_ && !kernel_->isDestroyed()) kernel_->update();
 }
 
-void Game::destroy() {
-    if (watchHoldsCalls_) {
-        Caller::resumeAllCalls();
-        watchHoldsCalls_ = false;
-    }
-    if (!initialised_) return;
+void Game::dismantle() {
     removeDeveloperHooks();
-    GameInput::destroy();
     cancelDelayedCalls();
     if (hud_ && hud_->keyMode()) hud_->keyMode()->remove();
     if (kernel_) kernel_->destroy();
@@ -403,24 +359,46 @@ void Game::destroy() {
     characters_.clear();
     selected_.reset();
     grid_.reset();
+    // Whatever the play still has waiting (a dialog, a glow) finds its token dead.
     *alive_ = false;
+}
+
+void Game::destroy() {
+    if (auto* watching = std::get_if<Watching>(&mode_)) watching->run.releaseCalls();
+    if (!initialised_) return;
+    GameInput::destroy();
+    dismantle();
     initialised_ = false;
 }
 
+void Game::teardown() {
+    dismantle();
+    if (hud_) Container::removeChild(*hud_);
+    rules_.reset();
+    kernel_.reset();
+    view_.reset();
+    hud_.reset();
+    alive_ = std::make_shared<bool>(true);
+    initialised_ = started_ = paused_ = false;
+}
+
+void Game::logCommand(PlayAction::Kind kind, const std::string& classname) {
+    if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
+        PlayAction command;
+        command.kind = kind;
+        command.classname = classname;
+        liveInput->addCommand(std::move(command));
+    }
+}
+
 void Game::pause() {
-    if (watching_ && !inFrame_) {
-        watchPaused_ = true;
+    if (auto* watching = std::get_if<Watching>(&mode_); watching && !inFrame_) {
+        watching->run.setPaused(true);
         return;
     }
     if (paused_) return;
     // Outside a frame the HUD's menu button or the loss of focus paused: the log says so.
-    if (!inFrame_ && started_ && !ended_) {
-        if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
-            PlayAction command;
-            command.kind = PlayAction::Kind::Pause;
-            liveInput->addCommand(std::move(command));
-        }
-    }
+    if (!inFrame_ && started_ && !ended()) logCommand(PlayAction::Kind::Pause);
     if (input_) {
         input_->clear();
     } else {
@@ -431,18 +409,12 @@ void Game::pause() {
 }
 
 void Game::resume() {
-    if (watching_ && !inFrame_) {
-        watchPaused_ = false;
+    if (auto* watching = std::get_if<Watching>(&mode_); watching && !inFrame_) {
+        watching->run.setPaused(false);
         return;
     }
     if (!paused_) return;
-    if (!inFrame_ && started_ && !ended_) {
-        if (auto* liveInput = dynamic_cast<LiveInput*>(input_.get())) {
-            PlayAction command;
-            command.kind = PlayAction::Kind::Resume;
-            liveInput->addCommand(std::move(command));
-        }
-    }
+    if (!inFrame_ && started_ && !ended()) logCommand(PlayAction::Kind::Resume);
     if (kernel_) kernel_->resume();
     paused_ = false;
 }
@@ -471,32 +443,17 @@ Character* Game::firstCharacter(const std::string& classname) const {
     return dynamic_cast<Character*>(kernel_->findFirst(classname).get());
 }
 
-bool Game::anyCharacterLocked() const {
-    return std::any_of(characters_.begin(), characters_.end(), [](const ModelPtr& model) {
-        auto* character = dynamic_cast<Character*>(model.get());
-        return character && !isGone(character) && character->isLocked;
-    });
-}
-
-int Game::collectiblesLeft() const {
-    // A collectible picked up stays in the kernel, dead, until the end of the kernel step;
-    // counting only live ones keeps two pickups before one step from both seeing the other.
-    int left = 0;
-    for (const auto& model : kernel_->find("collectible")) left += !model->isDead();
-    return left;
-}
-
 void Game::handleInput() {
     if (DebugTools::initialized() && DebugTools::console().isOpen()) return;
     PlayInput& input = *input_;
 
-    if (ended_) {
+    if (ended()) {
         // Once the player steers the dialog with the arrows, A presses what glows there
         // rather than always the first choice.
         if (FocusRing::anyFocusShown()) return;
         if (input.actionKeyOnce()) {
             DBManager::closeAll();
-            if (won_) {
+            if (won()) {
                 sendEvent(GameEvent::COMPLETE, false);
             } else {
                 sendEvent(GameEvent::RESET);
@@ -613,45 +570,15 @@ void Game::selectCharacter(const std::string& classname) {
     if (auto* renderer = rendererOf(chosen)) renderer->showSelect();
 }
 
-void Game::collectiblePickedUp(const InputData& data) {
-    const int left = collectiblesLeft();
-    const auto* collectible = dynamic_cast<const Collectible*>(data.activator);
-    hud_->updateCollectibles(left, collectible ? collectible->frame : 1);
-    ++collected_;
-    WorldSound::play("Collectible" + std::to_string(std::min(collected_, 4)) + "Snd", 0.5);
-    if (!anyCharacterLocked() && left <= 0) end(true);
-}
-
-void Game::keyPickedUp(const InputData& /*data*/) {
-    WorldSound::play("Collectible0Snd", 0.5);
-    hud_->updateKeys();
-}
-
-void Game::characterFreed(const InputData& data) {
-    if (anyCharacterLocked() || collectiblesLeft() > 0 || !data.caller) return;
-    const std::string classname = data.caller->classname();
-    if (player_ && !player_->hasUnlockedCharacter(classname)) {
-        std::weak_ptr<bool> alive = alive_;
-        hud_->showCharacterInfoPanel(classname, [this, alive] {
-            if (live(alive)) end(true);
-        });
-        player_->unlockCharacter(classname);
-        pause();
-    } else {
-        end(true);
-    }
-}
-
-void Game::characterLeft(const InputData& /*data*/) {
-    end(false);
-}
-
 void Game::end(bool won) {
-    if (ended_) return;
+    if (rules_) rules_->end(won);
+}
+
+void Game::onEnded(bool won) {
     pause();
-    won_ = won;
     input_->clear();
-    if (!watching_) GameInput::setOffScreenClickCallback({});
+    auto* watching = std::get_if<Watching>(&mode_);
+    if (!watching) GameInput::setOffScreenClickCallback({});
     if (won) {
         for (const auto& model : characters_) {
             auto* character = dynamic_cast<Character*>(model.get());
@@ -659,21 +586,19 @@ void Game::end(bool won) {
         }
         WorldSound::play("KidTeleportSnd", 0.5);
     }
-    if (watching_) {
+    if (watching) {
         // A watched run shows no dialog and changes no progress; it leaves a moment later.
-        ended_ = true;
-        watchEndedAt_ = playTimeMs();
+        watching->run.markEnded(playTimeMs());
         return;
     }
     const bool builtIn = !fromEditor_ && !levelBytes_ && dynamic_cast<LiveInput*>(input_.get());
     if (won) {
-        if (builtIn && speed_ == 1.0) ReplayStore::recordWin(levelIndex_, log_);
+        if (builtIn && settings_.speed == 1.0) ReplayStore::recordWin(levelIndex_, log_);
         later(WIN_DIALOG_DELAY_MS, "winDialog", [this] { showWinDialog(); });
     } else {
         if (builtIn) ReplayStore::recordLoss(levelIndex_);
         later(LOSE_DIALOG_DELAY_MS, "loseDialog", [this] { showLoseDialog(); });
     }
-    ended_ = true;
 }
 
 void Game::showWinDialog() {
@@ -704,18 +629,14 @@ void Game::showLoseDialog() {
 void Game::sendEvent(std::string_view type, std::optional<bool> leave) {
     GameInput::destroy();
     // The shell moves on from here; a dialog still waiting to appear would come too late.
-    reported_ = true;
     cancelDelayedCalls();
-    auto params = std::make_shared<EventParams>();
-    if (leave) params->set("leave", *leave);
-    GameEvent event{std::string(type), params};
-    dispatchEvent(event);
+    if (rules_) rules_->report(type, leave);
 }
 
 void Game::later(std::uint64_t delayMs, const char* name, std::function<void()> fn) {
     std::weak_ptr<bool> alive = alive_;
     Caller::addCall(delayMs, {this, name}, [this, alive, fn = std::move(fn)] {
-        if (!live(alive) || reported_) return;
+        if (!live(alive) || reported()) return;
         fn();
     });
 }
@@ -770,34 +691,28 @@ std::uint64_t Game::playTimeMs() const {
 }
 
 bool Game::canRewind() const {
-    return initialised_ && started_ && !ended_ && !reported_ && !watching_ && !paused_ && hud_ &&
-           !hud_->isMonsterPanelVisible() && !hud_->isCharacterPanelVisible();
+    return initialised_ && started_ && !ended() && !reported() && !isWatching() && !paused_ &&
+           hud_ && !hud_->isMonsterPanelVisible() && !hud_->isCharacterPanelVisible();
 }
 
 bool Game::rewindHeld() const {
     if (GameInput::actionKey(GameAction::Rewind)) return true;
-    const auto& extra = rewindSettings().extraButton;
-    return extra && extra();
+    return settings_.rewindButton && settings_.rewindButton();
 }
 
 bool Game::updateRewind() {
     if (!rewindHeld() || !canRewind()) {
-        rewinding_ = false;
+        if (isRewinding()) mode_ = Playing{false};
         return false;
     }
     const std::uint64_t now = getTimer();
-    if (!rewinding_) {
-        // The play stands still from the frame the key goes down.
-        rewinding_ = true;
-        rewindTarget_ = playTimeMs();
-        lastRewindClock_ = now;
+    auto* rewinding = std::get_if<Rewinding>(&mode_);
+    if (!rewinding) {
+        // The play stands still from the frame the control goes down.
+        mode_ = Rewinding{RewindHold(playTimeMs(), now)};
         return true;
     }
-    const std::uint64_t back = (now - lastRewindClock_) * REWIND_SPEED;
-    lastRewindClock_ = now;
-    if (back == 0) return true;
-    rewindTarget_ = back >= rewindTarget_ ? 0 : rewindTarget_ - back;
-    rewindTo(rewindTarget_);
+    if (auto target = rewinding->hold.heldAt(now)) rewindTo(*target);
     return true;
 }
 
@@ -807,26 +722,6 @@ bool Game::rewindTo(std::uint64_t ms) {
     log.truncate(std::min(ms, playTimeMs()));
     rebuild(std::min(ms, playTimeMs()), std::move(log), false);
     return initialised_;
-}
-
-void Game::teardown() {
-    removeDeveloperHooks();
-    cancelDelayedCalls();
-    if (hud_ && hud_->keyMode()) hud_->keyMode()->remove();
-    if (kernel_) kernel_->destroy();
-    if (view_) Container::removeChild(*view_);
-    if (hud_) Container::removeChild(*hud_);
-    kernel_.reset();
-    view_.reset();
-    hud_.reset();
-    characters_.clear();
-    selected_.reset();
-    grid_.reset();
-    // Whatever the old play still has waiting (a dialog, a glow) finds its token dead.
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
-    initialised_ = started_ = ended_ = paused_ = won_ = reported_ = false;
-    collected_ = 0;
 }
 
 void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
@@ -841,34 +736,18 @@ void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
         ClockSwap clock(base);
         if (randomAtStart_) randomSource() = *randomAtStart_;
         log_ = std::move(log);
-        auto script = std::make_unique<ScriptInput>(log_.actions);
-        script->onCommand = [this](const PlayAction& command) { applyCommand(command); };
-        script_ = script.get();
-        input_ = std::move(script);
+        useScriptInput(log_);
         clockOffset_ = base;
         inFrame_ = true;
         build(true);
         lastBuildMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt)
                 .count();
+        const RebuildDrawing drawing(log_, RewindView::SORT_INTERVAL);
         const std::size_t count = log_.frames.size();
-        std::vector<std::uint64_t> clicks;
-        for (const auto& action : log_.actions) {
-            if (action.kind == PlayAction::Kind::Click) clicks.push_back(action.ms);
-        }
-        auto* view = dynamic_cast<RewindView*>(view_.get());
-        for (std::size_t n = 0; n < count && initialised_ && !reported_; ++n) {
-            if (view) {
-                // A click's hit test reads the shapes drawn, and stacked, in the frames
-                // before it.
-                const std::uint64_t from = log_.frames[n];
-                const std::uint64_t to =
-                    log_.frames[std::min(n + RewindView::SORT_INTERVAL + 1, count - 1)];
-                // An effect plays out, and then ends its model, as it is drawn.
-                view->drawing =
-                    n + 1 == count || (kernel_ && kernel_->findFirst("effect")) ||
-                    std::any_of(clicks.begin(), clicks.end(),
-                                [from, to](std::uint64_t ms) { return ms > from && ms <= to; });
+        for (std::size_t n = 0; n < count && initialised_ && !reported(); ++n) {
+            if (auto* view = dynamic_cast<RewindView*>(view_.get())) {
+                view->drawing = drawing.draws(n, kernel_ && kernel_->findFirst("effect"));
             }
             runLogFrame(log_.frames[n], base, clock.manual());
         }
@@ -876,11 +755,8 @@ void Game::rebuild(std::uint64_t targetMs, ReplayLog log, bool watching) {
         inFrame_ = false;
     }
     if (!watching) {
-        auto liveInput = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
-        if (script_) liveInput->setDirections(script_->directions());
-        script_ = nullptr;
-        input_ = std::move(liveInput);
-        if (started_ && !ended_) {
+        useLiveInput();
+        if (started_ && !ended()) {
             std::weak_ptr<bool> alive = alive_;
             GameInput::setOffScreenClickCallback([this, alive] {
                 if (live(alive)) showPause();
@@ -950,13 +826,13 @@ bool Game::initWatching(Player& player, int levelIndex, ReplayLog log) {
     levelBytes_ = nullptr;
     randomAtStart_ = randomSource();
     if (Stage* stage = this->stage()) GameInput::init(*stage, true);
-    startWatching(std::move(log), WatchEnd::Quit);
+    startWatching(std::move(log), WatchedRun::End::Quit);
     return initialised_;
 }
 
 bool Game::canWatchSolution() const {
-    return initialised_ && !watching_ && !reported_ && !ended_ && !fromEditor_ && !levelBytes_ &&
-           ReplayStore::offersSolution(levelIndex_);
+    return initialised_ && !isWatching() && !reported() && !ended() && !fromEditor_ &&
+           !levelBytes_ && ReplayStore::offersSolution(levelIndex_);
 }
 
 bool Game::watchSolution() {
@@ -964,95 +840,71 @@ bool Game::watchSolution() {
     auto log = ReplayStore::solution(levelIndex_);
     if (!log) return false;
     teardown();
-    startWatching(std::move(*log), WatchEnd::PlayAgain);
+    startWatching(std::move(*log), WatchedRun::End::PlayAgain);
     return initialised_;
 }
 
-void Game::startWatching(ReplayLog log, WatchEnd end) {
-    watching_ = true;
-    watchEnd_ = end;
-    watchPaused_ = false;
-    watchFrame_ = 0;
-    watchEndedAt_ = 0;
-    watchLog_ = std::move(log);
-    log_ = watchLog_;
-    if (randomAtStart_) randomSource() = *randomAtStart_;
-    auto script = std::make_unique<ScriptInput>(watchLog_.actions);
-    script->onCommand = [this](const PlayAction& command) { applyCommand(command); };
-    script_ = script.get();
-    input_ = std::move(script);
+void Game::startWatching(ReplayLog log, WatchedRun::End end) {
+    log_ = log;
     clockOffset_ = getTimer();
-    lastWatchClock_ = clockOffset_;
+    mode_ = Watching{WatchedRun(std::move(log), end, clockOffset_)};
+    if (randomAtStart_) randomSource() = *randomAtStart_;
+    useScriptInput(log_);
     inFrame_ = true;
     build(true);
     inFrame_ = false;
     GameInput::clearInput();
 }
 
-void Game::updateWatch() {
-    if (watchHoldsCalls_) {
-        Caller::resumeAllCalls();
-        watchHoldsCalls_ = false;
-    }
+void Game::updateWatch(Watching& watching) {
+    WatchedRun& run = watching.run;
+    run.releaseCalls();
     const bool pausePressed = GameInput::isKeyDownOnce(GameInput::toKeyCode("p"));
     const bool anyKey = GameInput::keyDownOnce();
     if (pausePressed) {
-        watchPaused_ = !watchPaused_;
+        run.setPaused(!run.paused());
     } else if (anyKey) {
-        leaveWatch();
+        leaveWatch(watching);
         return;
     }
-    const std::uint64_t now = getTimer();
-    if (watchPaused_) {
-        clockOffset_ += now - lastWatchClock_;
-        lastWatchClock_ = now;
-        return;
-    }
-    lastWatchClock_ = now;
+    clockOffset_ += run.tick(getTimer());
+    if (run.paused()) return;
     const std::uint64_t playNow = playTimeMs();
-    if (ended_) {
-        if (playNow >= watchEndedAt_ + WIN_DIALOG_DELAY_MS) leaveWatch();
+    if (ended()) {
+        if (run.leaveDue(playNow, WIN_DIALOG_DELAY_MS)) leaveWatch(watching);
         return;
     }
     {
         ClockSwap clock(clockOffset_);
         inFrame_ = true;
-        while (initialised_ && !ended_ && !reported_ &&
-               watchLog_.frameTime(watchFrame_) <= playNow) {
-            const std::uint64_t ms = watchLog_.frameTime(watchFrame_++);
+        while (initialised_ && !ended() && !reported()) {
+            const auto ms = run.nextFrameDue(playNow);
+            if (!ms) break;
             // After a late display frame (a load, a stall) the run catches up at once; what
             // lies well behind the present is not seen, so it is not heard or captioned
             // either. A frame or two of ordinary jitter is still heard.
             std::optional<Silence> behind;
-            if (ms + WATCH_HEARD_BEHIND_MS < playNow) behind.emplace();
-            runLogFrame(ms, clockOffset_, clock.manual());
+            if (*ms + WATCH_HEARD_BEHIND_MS < playNow) behind.emplace();
+            runLogFrame(*ms, clockOffset_, clock.manual());
         }
         inFrame_ = false;
     }
-    // Between frames, the game's own loop would run this run's delayed calls at the wrong
-    // moment for a log made in that loop; they wait for the run's next frame instead.
-    if (!watchLog_.callsBeforeUpdate && !Caller::paused()) {
-        Caller::pauseAllCalls();
-        watchHoldsCalls_ = true;
-    }
+    run.holdCallsUntilNextFrame();
 }
 
-void Game::leaveWatch() {
-    if (watchHoldsCalls_) {
-        Caller::resumeAllCalls();
-        watchHoldsCalls_ = false;
-    }
-    if (watchEnd_ == WatchEnd::Quit) {
+void Game::leaveWatch(Watching& watching) {
+    watching.run.releaseCalls();
+    if (watching.run.end() == WatchedRun::End::Quit) {
         sendEvent(GameEvent::QUIT);
         return;
     }
     // Back to the level, from its start, played for real.
     teardown();
-    watching_ = false;
+    mode_ = Playing{false};
     script_ = nullptr;
     log_ = ReplayLog{};
-    log_.callsBeforeUpdate = callsBeforeUpdate();
-    input_ = std::make_unique<LiveInput>([this] { return this->stage(); }, &log_);
+    log_.callsBeforeUpdate = settings_.callsBeforeUpdate;
+    useLiveInput();
     if (randomAtStart_) randomSource() = *randomAtStart_;
     clockOffset_ = getTimer();
     build(true);

@@ -1,24 +1,19 @@
 // Game: one play of one level. It builds a fresh game kernel with the level play's
 // configuration, restores the level (a built-in one by index, or level bytes handed over),
 // shows it in a camera view with the HUD beside it, turns keys and clicks into steps,
-// actions and character switches, watches the characters for pickups, unlocks and deaths,
-// decides the win or the loss, shows the matching dialog after a short pause, and reports
-// the player's choice as a GameEvent dispatched on itself. The shell listens for those,
-// ticks the play once per displayed frame (update) and destroys it when it moves on.
-//
-// A level is won when the last collectible is picked up while no character is locked, or
-// when the last locked character is freed while no collectible is left; it is lost as soon
-// as any character leaves the level. A level with neither can only be lost or left.
+// actions and character switches, and shows the win or loss dialog after a short pause.
+// What wins and loses, and the GameEvent the shell hears, is PlayRules'. The shell listens
+// for those events, ticks the play once per displayed frame (update) and destroys it when
+// it moves on.
 //
 // Delayed calls of the play (the selection glow, the dialogs) do nothing once the play has
 // been destroyed or has reported to the shell.
 //
-// Rewind and replays rest on the play being deterministic: it logs the play time of every
-// frame and the input it read (ReplayLog). Holding the rewind key rebuilds the play from
-// the level's start and runs the log again on a manual clock, silently, up to a point that
-// moves back four times as fast as the key is held; letting go plays on from there. The
-// same machinery plays a log with no keyboard at all: the best run kept for a level, or the
-// level's written solution.
+// The play is in one of three modes, each with its own state: played live, rewinding, or
+// watching a run. Rewind and watched runs rest on the play being deterministic: it logs
+// the play time of every frame and the input it read (ReplayLog). Rewinding rebuilds the
+// play from the level's start and runs the log again on a manual clock (Rewind); a watched
+// run plays a log with no keyboard at all (WatchedRun).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/Bundle.h"
@@ -35,7 +31,11 @@
 #include "platform/display/Container.h"
 #include "platform/system/Random.h"
 #include "play/Hud.h"
+#include "play/PlayRules.h"
+#include "play/PlaySettings.h"
 #include "play/ReplayLog.h"
+#include "play/Rewind.h"
+#include "play/WatchedRun.h"
 
 namespace tw {
 
@@ -92,12 +92,12 @@ class Game : public Sprite, public HudHost {
     bool hasKeys() const override;
 
     bool initialised() const { return initialised_; }
-    bool ended() const { return ended_; }
-    bool won() const { return won_; }
+    bool ended() const { return rules_ && rules_->ended(); }
+    bool won() const { return rules_ && rules_->won(); }
     bool isEditorLevel() const { return fromEditor_; }
-    int collected() const { return collected_; }
+    int collected() const { return rules_ ? rules_->collected() : 0; }
     // Whether a GameEvent has been sent to the shell.
-    bool reported() const { return reported_; }
+    bool reported() const { return rules_ && rules_->reported(); }
 
     GameKernel* kernel() const { return kernel_.get(); }
     Hud* hud() const { return hud_.get(); }
@@ -108,22 +108,16 @@ class Game : public Sprite, public HudHost {
 
     std::string className() const override { return "Game"; }
 
-    // ---- Rewind ----
-    // Play time rewound per millisecond the rewind key is held.
-    static constexpr std::uint64_t REWIND_SPEED = 4;
-    // One call installs another control that rewinds while it is held (a gamepad button);
-    // the rewind action's keys (Backspace unless rebound) always do.
-    static void setRewindButton(std::function<bool()> held);
-    // The player's choice of a slower game (1, 0.75 or 0.5), set before init. Every build of
-    // the play uses it, so a rewind rebuilds at the speed that was played. Only full-speed
-    // wins are kept as replays, since a replay runs at full speed.
-    void setSpeed(double speed) { speed_ = speed > 0 && speed <= 1 ? speed : 1.0; }
-    double speed() const { return speed_; }
-    // Whether each frame runs the delayed calls before the play, as the headless play's
-    // frames do, or after it, as the game's frame loop does (the default).
-    static void setCallsBeforeUpdate(bool before);
-    static bool callsBeforeUpdate();
+    // What this play was told before it started; set before init.
+    void setSettings(PlaySettings settings);
+    const PlaySettings& settings() const { return settings_; }
+    // The rewind control may be swapped during the play (a pad plugged in).
+    void setRewindButton(std::function<bool()> held) { settings_.rewindButton = std::move(held); }
+    void setSpeed(double speed) { settings_.speed = PlaySettings::validSpeed(speed); }
+    double speed() const { return settings_.speed; }
 
+    // ---- Rewind ----
+    static constexpr std::uint64_t REWIND_SPEED = RewindHold::REWIND_SPEED;
     // Play time: ms since the level was loaded, less what was rewound.
     std::uint64_t playTimeMs() const;
     // The frames and input of the play so far.
@@ -131,7 +125,7 @@ class Game : public Sprite, public HudHost {
     // Only while a level is played: not once it has ended, not while watching, paused or
     // behind a panel.
     bool canRewind() const;
-    bool isRewinding() const { return rewinding_; }
+    bool isRewinding() const { return std::holds_alternative<Rewinding>(mode_); }
     // Rebuilds the play as it stood at play time ms (at most the present), silently; the
     // play goes on from there. False when rewinding is off.
     bool rewindTo(std::uint64_t ms);
@@ -151,26 +145,44 @@ class Game : public Sprite, public HudHost {
     // solution; any key but pause, or the end, goes back to playing the level afresh.
     bool watchSolution();
     bool canWatchSolution() const;
-    bool isWatching() const { return watching_; }
+    bool isWatching() const { return std::holds_alternative<Watching>(mode_); }
 
     // A HUD control from a log: choose a character, pause, resume (or close a panel).
     void applyCommand(const PlayAction& command);
 
   private:
-    enum class WatchEnd { Quit, PlayAgain };
+    // Played live. A solution asked for from inside the HUD's own click is watched from the
+    // next frame. (No member initialiser: the variant below is default-built from it, value
+    // initialised, before this class is complete.)
+    struct Playing {
+        bool watchSolutionAsked;
+    };
+    struct Rewinding {
+        RewindHold hold;
+    };
+    struct Watching {
+        WatchedRun run;
+    };
+    using Mode = std::variant<Playing, Rewinding, Watching>;
+
     bool build(bool rebuilding);
+    // What destroy and a rebuild's teardown both take down.
+    void dismantle();
     void teardown();
     void playFrame();
     void frameBody();
     bool updateRewind();
     void rebuild(std::uint64_t targetMs, ReplayLog log, bool watching);
     void runLogFrame(std::uint64_t ms, std::uint64_t clockBase, ManualClock& clock);
-    void updateWatch();
-    void leaveWatch();
-    void startWatching(ReplayLog log, WatchEnd end);
+    void updateWatch(Watching& watching);
+    void leaveWatch(Watching& watching);
+    void startWatching(ReplayLog log, WatchedRun::End end);
+    void useLiveInput();
+    void useScriptInput(const ReplayLog& log);
     bool rewindHeld() const;
     bool load(Player& player, int levelIndex, ByteBufferPtr levelBytes, bool fromEditor);
     bool restoreLevel(int levelIndex, const ByteBufferPtr& levelBytes);
+    PlayRules::Hooks rulesHooks();
     void start();
     void handleInput();
     bool handleCharacterKeys();
@@ -178,14 +190,9 @@ class Game : public Sprite, public HudHost {
     void selectCharacter(const std::string& classname);
     void switchCharacter(const std::string& classname);
     Character* firstCharacter(const std::string& classname) const;
-    bool anyCharacterLocked() const;
-    int collectiblesLeft() const;
+    void logCommand(PlayAction::Kind kind, const std::string& classname = {});
 
-    void collectiblePickedUp(const InputData& data);
-    void keyPickedUp(const InputData& data);
-    void characterFreed(const InputData& data);
-    void characterLeft(const InputData& data);
-
+    void onEnded(bool won);
     void showWinDialog();
     void showLoseDialog();
     void sendEvent(std::string_view type, std::optional<bool> leave = std::nullopt);
@@ -195,7 +202,10 @@ class Game : public Sprite, public HudHost {
     void later(std::uint64_t delayMs, const char* name, std::function<void()> fn);
     void cancelDelayedCalls();
 
+    PlaySettings settings_;
+    Mode mode_;
     std::unique_ptr<GameKernel> kernel_;
+    std::unique_ptr<PlayRules> rules_;
     std::shared_ptr<DisplayObjectCameraView> view_;
     std::shared_ptr<Hud> hud_;
     std::vector<ModelPtr> characters_;
@@ -203,14 +213,10 @@ class Game : public Sprite, public HudHost {
     ModelPtr grid_;
     Player* player_ = nullptr;
     int levelIndex_ = 0;
-    int collected_ = 0;
     bool initialised_ = false;
     bool started_ = false;
-    bool ended_ = false;
     bool paused_ = false;
-    bool won_ = false;
     bool fromEditor_ = false;
-    bool reported_ = false;
     std::shared_ptr<TrackableValues> tracked_;
 
     ByteBufferPtr levelBytes_;
@@ -220,22 +226,10 @@ class Game : public Sprite, public HudHost {
     ReplayLog log_;
     // The process clock at play time 0.
     std::uint64_t clockOffset_ = 0;
+    // A rebuild runs the frame signal, which reaches update again through the shell.
     bool inFrame_ = false;
-    bool rewinding_ = false;
-    std::uint64_t rewindTarget_ = 0;
-    std::uint64_t lastRewindClock_ = 0;
     double lastRebuildMs_ = 0;
     double lastBuildMs_ = 0;
-    bool watching_ = false;
-    double speed_ = 1.0;
-    WatchEnd watchEnd_ = WatchEnd::Quit;
-    ReplayLog watchLog_;
-    std::size_t watchFrame_ = 0;
-    bool watchPaused_ = false;
-    std::uint64_t watchEndedAt_ = 0;
-    std::uint64_t lastWatchClock_ = 0;
-    bool watchHoldsCalls_ = false;
-    bool watchSolutionAsked_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -70,8 +70,6 @@ HeadlessPlay::HeadlessPlay(std::uint64_t frameMs) : frameMs_(frameMs == 0 ? 1 : 
     if (current()) throw std::logic_error("Only one headless play may run at a time.");
     current() = this;
     setProcessClock(&clock_);
-    // Its frames run the delayed calls first; a log it makes says so.
-    Game::setCallsBeforeUpdate(true);
     previousReplays_ = ReplayStore::use(std::make_unique<MemoryStore>(ReplayStore::STORE_NAME));
     // The floor's tints and any chance in the world repeat from run to run.
     seedRandom(RANDOM_SEED);
@@ -100,7 +98,6 @@ HeadlessPlay::~HeadlessPlay() {
     stage_.reset();
     Debug::setOutputWriter(nullptr);
     ReplayStore::use(std::move(previousReplays_));
-    Game::setCallsBeforeUpdate(false);
     setProcessClock(nullptr);
     current() = nullptr;
 }
@@ -108,8 +105,7 @@ HeadlessPlay::~HeadlessPlay() {
 bool HeadlessPlay::startBuiltIn(int levelIndex, Player player) {
     if (game_) return false;
     player_ = std::move(player);
-    game_ = std::make_shared<Game>();
-    stage_->addChild(game_);
+    newGame();
     game_->init(player_, levelIndex);
     return afterStart(game_->initialised());
 }
@@ -117,8 +113,7 @@ bool HeadlessPlay::startBuiltIn(int levelIndex, Player player) {
 bool HeadlessPlay::startBytes(ByteBufferPtr levelBytes, Player player, bool fromEditor) {
     if (game_) return false;
     player_ = std::move(player);
-    game_ = std::make_shared<Game>();
-    stage_->addChild(game_);
+    newGame();
     game_->initFromBytes(player_, std::move(levelBytes), fromEditor, 0);
     return afterStart(game_->initialised());
 }
@@ -126,10 +121,18 @@ bool HeadlessPlay::startBytes(ByteBufferPtr levelBytes, Player player, bool from
 bool HeadlessPlay::startWatching(int levelIndex, Player player, ReplayLog log) {
     if (game_) return false;
     player_ = std::move(player);
-    game_ = std::make_shared<Game>();
-    stage_->addChild(game_);
+    newGame();
     game_->initWatching(player_, levelIndex, std::move(log));
     return afterStart(game_->initialised());
+}
+
+void HeadlessPlay::newGame() {
+    game_ = std::make_shared<Game>();
+    // Its frames run the delayed calls first, unless told otherwise; a log it makes says so.
+    PlaySettings settings;
+    settings.callsBeforeUpdate = !gameLoopOrder_;
+    game_->setSettings(std::move(settings));
+    stage_->addChild(game_);
 }
 
 bool HeadlessPlay::afterStart(bool ok) {
@@ -224,7 +227,6 @@ void HeadlessPlay::frame() {
 
 void HeadlessPlay::useGameLoopOrder() {
     gameLoopOrder_ = true;
-    Game::setCallsBeforeUpdate(false);
 }
 
 bool HeadlessPlay::finished() const {

@@ -90,6 +90,7 @@ class HeadlessPlay {
     Player& player() { return player_; }
 
   private:
+    void newGame();
     bool afterStart(bool ok);
     void watchCharacters();
     void note(const std::string& text);

@@ -176,13 +176,12 @@ TEST_F(Rewind, HoldingTheKeyLongStopsAtTheLevelStart) {
 
 TEST_F(Rewind, AnotherControlCanRewindToo) {
     bool held = false;
-    Game::setRewindButton([&held] { return held; });
     play = startSolution(3);
+    game().setRewindButton([&held] { return held; });
     play->runTo(3008);
     held = true;
     play->runTo(3008 + 5 * 16);
     held = false;
-    Game::setRewindButton({});
     // Held from the frame at 3024, which stands still, through four more.
     EXPECT_EQ(game().playTimeMs(), 3024u - 4 * 64);
 }
