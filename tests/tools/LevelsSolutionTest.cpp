@@ -1,6 +1,7 @@
 // Every built-in level is winnable: its recorded solution, replayed by the level tool's
 // play command on the real level play, wins, both for a player who has met everything
-// and for a new player who must close the monster and character panels. And no level is
+// and for a new player who must close the monster and character panels, and at every
+// frame length a player's display may draw at. And no level is
 // won by doing nothing, or by pressing only the action key.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -73,6 +74,19 @@ TEST_P(LevelPlay, RecordedSolutionWinsForANewPlayer) {
     EXPECT_EQ(play("--inputs '" + solutionOf(GetParam()).string() + "' --progress '" +
                    progress.string() + "'"),
               "outcome: won");
+}
+
+TEST_P(LevelPlay, RecordedSolutionWinsAtEveryFrameLength) {
+    // Players' machines draw at different rates: a 100 Hz display, a 60 Hz one with and
+    // without a dropped millisecond, a busy 50 Hz one and a slow 30 Hz one. The kernel steps
+    // on its own clock, so the same inputs must win at each of them.
+    const fs::path solution = solutionOf(GetParam());
+    for (const int frameMs : {10, 16, 17, 20, 33}) {
+        SCOPED_TRACE("frame length " + std::to_string(frameMs) + " ms");
+        EXPECT_EQ(
+            play("--inputs '" + solution.string() + "' --frame-ms " + std::to_string(frameMs)),
+            "outcome: won");
+    }
 }
 
 TEST_P(LevelPlay, DoingNothingNeverWins) {
