@@ -125,6 +125,27 @@ TEST_P(BuiltInLevel, TutorialPicturesShowAFrameThatExists) {
     }
 }
 
+TEST_P(BuiltInLevel, TutorialPicturesLieWhollyOnTheFloor) {
+    // A picture is painted over three cells to the right of its own and the row below: a
+    // wall, a hole or any fixed tile there would hide part of what it teaches.
+    constexpr int PICTURE_COLUMNS = 3, PICTURE_ROWS = 2;
+    for (const auto& model : kernel_->find("tutorial")) {
+        auto* tutorial = dynamic_cast<Tutorial*>(model.get());
+        for (int dy = 0; dy < PICTURE_ROWS; ++dy) {
+            for (int dx = 0; dx < PICTURE_COLUMNS; ++dx) {
+                const int c = tutorial->column() + dx, r = tutorial->row() + dy;
+                SCOPED_TRACE("picture at " + std::to_string(tutorial->column()) + "," +
+                             std::to_string(tutorial->row()) + ", cell " + std::to_string(c) + "," +
+                             std::to_string(r));
+                EXPECT_TRUE(c >= 0 && c < grid_->columns && r >= 0 && r < grid_->rows);
+                Tile* there = grid_->getStaticTileAt(c, r);
+                EXPECT_TRUE(there == nullptr || there == tutorial)
+                    << there->classname() << " covers the picture";
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, BuiltInLevel, ::testing::Range(0, Levels::LEVEL_COUNT),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
