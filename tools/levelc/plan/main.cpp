@@ -7,7 +7,9 @@
 //                                                      the outcome
 //
 // Plan words: R L U D (a step; repeated while the character only turned), R3 (three steps),
-// fR fL fU fD (face that way), A (action), 1 to 5 (select a character), w500 (wait 500 ms).
+// fR fL fU fD (face that way), A (action), 1 to 5 (select a character), w500 (wait 500 ms),
+// ~R3 (three steps right, each taken once the way is free: a player waiting behind a monster
+// or a closed door; used to try a level the way a player might, not for solutions).
 // The solution also presses the action key at the start and, in a level won by freeing a
 // character, at the end: a player meeting a monster or a character for the first time
 // closes its panel with it, and otherwise it does nothing (nobody can act while arriving,
@@ -78,6 +80,22 @@ class Planner {
         throw std::runtime_error(word + ": the character did not move from " + cell(x, y));
     }
 
+    // Taps until the character moves, for up to ten seconds.
+    void stepWhenFree(const std::string& key, const std::string& word) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            Character* c = run_.selected();
+            if (!c) throw std::runtime_error(word + ": no selected character");
+            const double x = c->x(), y = c->y();
+            tap(key);
+            waitReady();
+            c = run_.selected();
+            if (!c || run_.outcome() != LevelRun::Outcome::PLAYING) return;
+            if (c->x() != x || c->y() != y) return;
+            wait(100);
+        }
+        throw std::runtime_error(word + ": the way never came free");
+    }
+
     void tap(const std::string& key) {
         emit("down", key);
         wait(HOLD_MS);
@@ -91,6 +109,9 @@ class Planner {
         if (keys.count(w[0])) {
             const int count = w.size() > 1 ? std::stoi(w.substr(1)) : 1;
             for (int i = 0; i < count; ++i) step(keys.at(w[0]), w);
+        } else if (w[0] == '~' && w.size() > 1 && keys.count(w[1])) {
+            const int count = w.size() > 2 ? std::stoi(w.substr(2)) : 1;
+            for (int i = 0; i < count; ++i) stepWhenFree(keys.at(w[1]), w);
         } else if (w[0] == 'f' && w.size() == 2 && keys.count(w[1])) {
             tap(keys.at(w[1]));
             waitReady();
