@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +137,91 @@ TEST_P(BuiltInLevelPictureTest, EveryRendererHasItsGraphicInTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevelPictureTest, ::testing::Range(0, Levels::LEVEL_COUNT));
+
+// The walls are the calm backdrop of a level: in a greyscale copy of a built-in level, the
+// characters and the tiles a player works with (switches, doors, pickups, blocks, holes)
+// must each show more local contrast than the walls. Local contrast is the spread (standard
+// deviation) of the luma over a cell, averaged over the cells of each kind.
+class CalmWallsTest : public RenderFixture, public ::testing::WithParamInterface<int> {
+  protected:
+    enum Kind { WALL, CHARACTER, INTERACTIVE, OTHER };
+
+    static Kind kindOf(const std::string& classname) {
+        static const std::set<std::string> characters = {"dog", "bigKid", "girlKid", "heavyKid",
+                                                         "nerdKid"};
+        static const std::set<std::string> interactive = {
+            "door",         "pressurePlate", "floorSpikes", "soundAlarm",
+            "soundTrigger", "brokenWire",    "lockedDoor",  "key",
+            "collectible",  "pushBlock",     "hole",        "powerSource"};
+        if (classname == "wall") return WALL;
+        if (characters.count(classname)) return CHARACTER;
+        if (interactive.count(classname)) return INTERACTIVE;
+        return OTHER;
+    }
+
+    // The spread of the luma over the stage pixels of a cell; negative off the picture.
+    double contrastOfCell(const Image& image, std::uint32_t column, std::uint32_t row) const {
+        const Point a = view->camera().localToGlobal({column * 30.0, row * 30.0});
+        const Point b = view->camera().localToGlobal({(column + 1) * 30.0, (row + 1) * 30.0});
+        const int x0 = int(std::ceil(a.x)), y0 = int(std::ceil(a.y));
+        const int x1 = int(std::floor(b.x)), y1 = int(std::floor(b.y));
+        if (x0 < 120 || y0 < 20 || x1 > 120 + 660 || y1 > 20 + 510 || x1 <= x0 || y1 <= y0)
+            return -1;
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t p = image.pixel(x, y);
+                const double luma =
+                    0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF);
+                sum += luma;
+                squares += luma * luma;
+                ++n;
+            }
+        }
+        const double mean = sum / n;
+        return std::sqrt(std::max(0.0, squares / n - mean * mean));
+    }
+};
+
+TEST_P(CalmWallsTest, CharactersAndInteractiveTilesStandOutMoreThanTheWalls) {
+    const int index = GetParam();
+    ByteBufferPtr compressed = Levels::getLevel(index);
+    if (!compressed) GTEST_SKIP() << "level " << index << " is not built in";
+    auto bytes = zlibUncompress(compressed->bytes());
+    ASSERT_TRUE(bytes);
+    ByteBuffer buffer(std::move(*bytes));
+    ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
+    // past the characters' arrival, so every one stands in full on its cell
+    frames(150);
+    Compositor compositor;
+    const Image& image = compositor.render(*stage, 800, 550);
+    double sum[4] = {0, 0, 0, 0};
+    int count[4] = {0, 0, 0, 0};
+    for (const auto& renderer : kernel->renderManager()->renderers()) {
+        const auto* tile = dynamic_cast<const Tile*>(renderer->prop());
+        if (!tile) continue;
+        const Kind kind = kindOf(tile->classname());
+        if (kind == OTHER) continue;
+        const double contrast = contrastOfCell(image, tile->column(), tile->row());
+        if (contrast < 0) continue;
+        sum[kind] += contrast;
+        ++count[kind];
+    }
+    ASSERT_GT(count[WALL], 0);
+    const double walls = sum[WALL] / count[WALL];
+    std::printf("level %2d: walls %5.1f (%d cells)", index + 1, walls, count[WALL]);
+    for (Kind kind : {CHARACTER, INTERACTIVE}) {
+        if (count[kind] == 0) continue;
+        const double mean = sum[kind] / count[kind];
+        std::printf(", %s %5.1f (%d)", kind == CHARACTER ? "characters" : "interactive", mean,
+                    count[kind]);
+        EXPECT_GT(mean, walls) << (kind == CHARACTER ? "characters" : "interactive tiles");
+    }
+    std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CalmWallsTest, ::testing::Range(0, Levels::LEVEL_COUNT));
 
 }  // namespace
 }  // namespace tw::test
