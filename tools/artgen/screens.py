@@ -19,6 +19,18 @@ SCREEN_DEFS = """
 <radialGradient id="moonglow" cx="0.5" cy="0.5" r="0.5">
   <stop offset="0" stop-color="#fff6d0" stop-opacity="0.6"/><stop offset="1" stop-color="#fff6d0" stop-opacity="0"/>
 </radialGradient>
+<linearGradient id="housewall" x1="0" y1="0" x2="1" y2="1">
+  <stop offset="0" stop-color="#e0a878"/><stop offset="0.55" stop-color="#c98a5a"/><stop offset="1" stop-color="#9c6440"/>
+</linearGradient>
+<linearGradient id="roof" x1="0" y1="0" x2="1" y2="0">
+  <stop offset="0" stop-color="#d0604e"/><stop offset="0.5" stop-color="#b0453a"/><stop offset="1" stop-color="#7e2c28"/>
+</linearGradient>
+<radialGradient id="lamp" cx="0.5" cy="0.5" r="0.5">
+  <stop offset="0" stop-color="#ffe7a0" stop-opacity="0.75"/><stop offset="1" stop-color="#ffb84a" stop-opacity="0"/>
+</radialGradient>
+<linearGradient id="dungeon" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#1a1f36"/><stop offset="1" stop-color="#2d3450"/>
+</linearGradient>
 <linearGradient id="paper" x1="0" y1="0" x2="0" y2="1">
   <stop offset="0" stop-color="#fff8e6"/><stop offset="1" stop-color="#f1e2c0"/>
 </linearGradient>
@@ -242,38 +254,168 @@ def kid_in_cage(x, y, who, s=2.0):
     return b
 
 
+def rock_wall(x, y, w, h, seed=1):
+    """A wall of big stones in the rock colours of the play field, lit from the top-left."""
+    b = rect(x, y, w, h, WALL_FACE, INK, 2.5, rx=6)
+    rnd = random.Random(seed)
+    row_h = 34
+    for r in range(int(h // row_h) + 1):
+        yy = y + r * row_h
+        off = (r % 2) * 28
+        cx = x - off
+        while cx < x + w:
+            bw = rnd.choice((52, 60, 68))
+            x0, x1 = max(x + 3, cx + 2), min(x + w - 3, cx + bw - 2)
+            y1 = min(y + h - 3, yy + row_h - 2)
+            if x1 - x0 > 8 and y1 - (yy + 2) > 8:
+                b += rect(x0, yy + 2, x1 - x0, y1 - yy - 2, WALL_TOP, INK, 1.5, rx=5)
+                b += line(x0 + 4, yy + 5, x1 - 5, yy + 5, WALL_RIM, 2)
+            cx += bw
+    return b
+
+
+def torch(x, y):
+    b = circle(x, y - 16, 60, "url(#lamp)", None)
+    b += rect(x - 4, y - 6, 8, 26, "#6b4a2a", INK, 2, rx=2)
+    b += path(f"M{f(x)},{f(y - 30)} Q{f(x + 10)},{f(y - 14)} {f(x)},{f(y - 6)} Q{f(x - 10)},{f(y - 14)} {f(x)},{f(y - 30)} Z", DANGER, INK, 1.5)
+    b += path(f"M{f(x)},{f(y - 22)} Q{f(x + 4)},{f(y - 12)} {f(x)},{f(y - 8)} Q{f(x - 4)},{f(y - 12)} {f(x)},{f(y - 22)} Z", HAZARD_Y, None)
+    return b
+
+
+def dungeon(seed):
+    """Inside the monsters' keep: stone walls, torches, a flagged floor."""
+    b = rect(0, 0, 800, 550, "url(#dungeon)", None)
+    b += rock_wall(-10, 20, 820, 300, seed)
+    b += rect(-10, 320, 820, 240, "#1f3f8f", INK, 2.5)
+    for i in range(12):
+        b += line(-10 + i * 74, 320, -140 + i * 100, 560, "#17306f", 2)
+    b += line(-10, 360, 810, 360, "#17306f", 2)
+    b += torch(90, 120) + torch(710, 120)
+    return b
+
+
+def escape_scene():
+    """Outside the keep: its great wall with the dog's tunnel and a door slammed shut."""
+    b = sky("night", 21) + moon(120, 80, 28)
+    b += hill([(0, 360), (400, 330), (800, 350)], "#2a3c86")
+    b += rock_wall(150, 120, 500, 270, 5)
+    b += g(tiles.door(False, False), "translate(470 250) scale(4)")
+    b += path("M230,390 L230,300 A55,55 0 0 1 340,300 L340,390 Z", "#0a0f24", INK, 3)
+    b += path("M242,390 L242,302 A43,43 0 0 1 285,259", "none", "#2b3a66", 3)
+    b += hill([(0, 420), (300, 395), (800, 415)], "#2f5aa6")
+    for k in range(3):  # the dog is in a hurry
+        b += line(300 - k * 6, 330 + k * 16, 250 - k * 18, 330 + k * 16, WHITE, 4, 'opacity="0.8"')
+    return b
+
+
+def quest_board():
+    """The way ahead as a map of rooms: floor cells, walls, a locked door and a shining key."""
+    b = rect(0, 0, 800, 550, "#060814", None)
+    cell = 50
+    for r in range(8):
+        for c in range(16):
+            x, y = c * cell, r * cell
+            shade = ("#1f3f8f", "#22449a", "#1c3a84")[(r * 7 + c * 3) % 3]
+            b += rect(x, y, cell, cell, shade, "#17306f", 1.5)
+    b += rect(0, 0, 800, 44, WALL_TOP, INK, 2.5) + rect(0, 30, 800, 14, WALL_FACE, None)
+    b += rect(300, 44, 50, 250, WALL_TOP, INK, 2.5) + rect(300, 280, 50, 14, WALL_FACE, INK, 2)
+    b += g(tiles.locked_door(False), f"translate(300 294) scale({f(cell / 30)})")
+    b += circle(560, 150, 70, "url(#lamp)", None)
+    return b
+
+
+def doorway_scene():
+    """The last door open, warm light pouring out over the friends."""
+    b = sky("night", 31)
+    b += rock_wall(-10, 40, 820, 360, 9)
+    b += path("M300,400 L300,170 Q400,90 500,170 L500,400 Z", "#ffe7a0", INK, 3)
+    b += path("M300,400 L500,400 L760,560 L40,560 Z", "#ffd76a", None, extra='opacity="0.35"')
+    for x in (300, 500):  # the open jambs of the door
+        b += rect(x - 16, 160, 32, 240, METAL, INK, 2.5, rx=4) + rect(x - 16, 160, 32, 240, "url(#hazard)", None, rx=4, extra='opacity="0.7"')
+    return b
+
+
+def hills_at_dawn():
+    """Open country at sunrise, no towers: the road the monsters take away."""
+    b = sky("dawn", 12)
+    b += circle(560, 300, 90, "#ffe6a0", INK, 2) + circle(560, 300, 160, "url(#moonglow)", None)
+    b += hill([(0, 300), (250, 270), (520, 310), (800, 280)], "#6b6fb8")
+    b += hill([(0, 360), (300, 330), (560, 370), (800, 340)], "#4f7ac8")
+    b += path("M0,430 Q300,380 420,340 Q500,320 640,300", "none", "#e8c888", 10)
+    b += hill([(0, 440), (320, 410), (800, 430)], "#3a8f6a")
+    b += tree(80, 430, 1.2) + tree(720, 424, 1.0)
+    return b
+
+
+def home_scene():
+    """Home at dusk: the house shaded like the rest of the book, cocoa on the table in front
+    of it and a big bone for the dog."""
+    b = sky("dawn", 13)
+    b += hill([(0, 300), (400, 270), (800, 290)], "#4f6ab8")
+    hx, hy, hw, hh = 250, 130, 300, 165
+    b += rect(hx + 215, hy - 52, 30, 70, "#8c5a3c", INK, 2.5, rx=2)  # chimney and its smoke
+    b += rect(hx + 215, hy - 52, 30, 70, "url(#sheen)", None, rx=2)
+    for k, (dx, r) in enumerate(((0, 9), (12, 12), (26, 14))):
+        b += circle(hx + 230 + dx, hy - 64 - k * 18, r, "#f4ecff", INK, 1.5, extra='opacity="0.75"')
+    b += rect(hx, hy, hw, hh, "url(#housewall)", INK, 3, rx=6)
+    for i in range(1, 6):  # planks
+        b += line(hx + 4, hy + i * 30, hx + hw - 4, hy + i * 30, "#a86e46", 1.5)
+    b += poly([(hx - 25, hy + 8), (hx + hw / 2, hy - 72), (hx + hw + 25, hy + 8)], "url(#roof)", INK, 3)
+    b += polyline([(hx - 18, hy + 2), (hx + hw / 2, hy - 65)], "#e88a70", 3, 'opacity="0.7"')
+    b += rect(hx, hy + 8, hw, 10, "#000000", None, extra='opacity="0.18"')  # the eaves' shadow
+    for wx in (hx + 45, hx + 195):
+        b += circle(wx + 30, hy + 60, 50, "url(#lamp)", None)
+        b += rect(wx, hy + 38, 60, 46, "#ffd76a", INK, 2.5, rx=4)
+        b += line(wx + 30, hy + 38, wx + 30, hy + 84, INK, 2) + line(wx, hy + 61, wx + 60, hy + 61, INK, 2)
+        b += rect(wx, hy + 38, 60, 46, "url(#sheen)", None, rx=4)
+    b += rect(hx + 120, hy + 95, 60, 70, "#7a4a2a", INK, 2.5, rx=4) + rect(hx + 120, hy + 95, 60, 70, "url(#sheen)", None, rx=4)
+    b += circle(hx + 168, hy + 132, 4, GOLD, INK, 1.5)
+    b += ellipse(hx + hw / 2, hy + hh + 4, hw / 2 + 20, 10, "#000814", None, extra='opacity="0.25"')
+    b += hill([(0, 330), (400, 310), (800, 325)], "#3a8f6a")
+    # the table, and a mug of cocoa for each kid on it
+    tx, ty = 300, 338
+    b += ellipse(tx + 100, ty + 48, 110, 8, "#000814", None, extra='opacity="0.3"')
+    b += rect(tx + 20, ty + 12, 10, 38, WOOD_DARK, INK, 2) + rect(tx + 170, ty + 12, 10, 38, WOOD_DARK, INK, 2)
+    b += rect(tx, ty, 200, 14, WOOD, INK, 2.5, rx=3) + rect(tx, ty, 200, 14, "url(#sheen)", None, rx=3)
+    for i in range(4):
+        mx = tx + 22 + i * 44
+        b += path(f"M{mx + 16},{ty - 20} q8,7 0,14", "none", INK, 2.4)
+        b += rect(mx, ty - 26, 18, 26, "#ffffff", INK, 2, rx=3) + rect(mx + 2, ty - 24, 14, 6, "#6b3a1e", None, rx=2)
+        b += rect(mx, ty - 26, 18, 26, "url(#sheen)", None, rx=3)
+        for k in (0, 1):  # steam
+            b += path(f"M{mx + 5 + k * 7},{ty - 32} q-4,-7 0,-14 q4,-7 0,-14", "none", WHITE, 2, 'opacity="0.85"')
+    return b
+
+
 def story_pages(which):
     pages = []
     if which == 1:
         b = valley(7) + text(400, 120, "TARROWIND", 54, GOLD, stroke=INK, sw=8) + text(400, 115, "TARROWIND", 54, "#ffe27a")
         pages.append((b, ["Far beyond the hills lies Tarrowind, a valley of", "old towers, winding tunnels and heavy doors."]))
-        b = valley(8) + rect(0, 0, 800, 400, "#0b1236", None, extra='opacity="0.35"')
+        b = dungeon(8)
         for i, who in enumerate(["bigKid", "girlKid", "heavyKid", "nerdKid"]):
             b += kid_in_cage(150 + i * 140, 250, who, 2.2)
         b += g(monsters.patrol("left"), "translate(90 300) scale(2.2)") + g(monsters.genie("left"), "translate(660 210) scale(2.4)")
         b += g(monsters.bull("right"), "translate(560 300) scale(2.2)")
         pages.append((b, ["One night a band of goofy monsters crept in", "and locked four friends away behind heavy doors."]))
-        b = valley(9) + g(tiles.tunnel(), "translate(300 230) scale(4)")
-        b += g(characters_dog(), "translate(470 260) scale(3.4)")
+        b = escape_scene() + g(characters_dog(), "translate(330 300) scale(3.2)")
         pages.append((b, ["Only the dog was small enough to slip", "through a tunnel before the doors slammed shut."]))
-        b = valley(10) + g(tiles.key(), "translate(340 120) scale(4)")
-        b += lineup(180, 270, 2.8, gap=92)
+        b = quest_board() + g(tiles.key(), "translate(500 90) scale(4)")
+        b += lineup(380, 272, 2.2, gap=68)
         pages.append((b, ["Find the keys, open the doors, bring everyone home.", "Each friend has a trick, and you will need them all!"]))
     else:
-        b = valley(11, "dawn") + lineup(160, 250, 3.2, gap=100)
-        for (x, y) in ((120, 120), (400, 90), (680, 120)):
+        b = doorway_scene() + lineup(160, 250, 3.2, gap=100)
+        for (x, y) in ((120, 120), (400, 60), (680, 120)):
             b += poly(star(x, y, 22, 9), GOLD, INK, 2)
         pages.append((b, ["The last door swung open,", "and the five friends were together again."]))
-        b = valley(12, "dawn")
-        b += g(monsters.patrol("right"), "translate(420 300) scale(2)") + g(monsters.ghost("right"), "translate(520 250) scale(2)")
-        b += g(monsters.genie("right"), "translate(610 270) scale(2)") + g(monsters.bull("right"), "translate(300 300) scale(2.2)")
+        b = hills_at_dawn()
+        b += g(monsters.patrol("right"), "translate(380 310) scale(1.6)") + g(monsters.ghost("right"), "translate(470 280) scale(1.5)")
+        b += g(monsters.genie("right"), "translate(550 260) scale(1.4)") + g(monsters.bull("right"), "translate(260 330) scale(2)")
         pages.append((b, ["The monsters, stunned and a little embarrassed,", "wandered off over the hills."]))
-        b = valley(13)
-        b += rect(250, 170, 300, 200, "#c98a5a", INK, 3, rx=6) + poly([(230, 175), (400, 80), (570, 175)], "#b0453a", INK, 3)
-        b += rect(300, 220, 60, 50, "#ffd76a", INK, 2.5, rx=4) + rect(440, 220, 60, 50, "#ffd76a", INK, 2.5, rx=4)
-        b += rect(370, 290, 60, 80, "#7a4a2a", INK, 2.5, rx=4)
-        b += lineup(140, 310, 2.0, gap=120)
-        b += g(tiles.collectible(11), "translate(120 350) scale(1.6)")
+        b = home_scene()
+        b += lineup(160, 290, 2.0, ["bigKid", "girlKid"], gap=66) + lineup(505, 290, 2.0, ["heavyKid", "nerdKid"], gap=64)
+        b += portrait("dog", 2.0, 80, 318)
+        b += g(tiles.collectible(11), "translate(40 322) scale(1.8) rotate(-20 15 15)")
         pages.append((b, ["Back home there was cocoa for the kids", "and a big bone for the dog. The end... for now!"]))
     return pages
 

@@ -9,12 +9,14 @@ CELL_VB = (-40, -40, 140, 110)
 
 def floor_tile():
     b = rect(0, 0, 30, 30, FLOOR, None)
-    b += rect(1.5, 1.5, 27, 27, FLOOR_LIGHT, None, rx=2, extra='opacity="0.35"')
+    # a quiet tile: a faint raised rim and a few specks, so the cells read without busying
+    # the floor under the things on it
+    b += rect(1.5, 1.5, 27, 27, FLOOR_LIGHT, None, rx=2, extra='opacity="0.18"')
     b += rect(3, 3, 24, 24, FLOOR, None, rx=2)
     rnd = random.Random(7)
-    for _ in range(9):
+    for _ in range(5):
         x, y = rnd.uniform(5, 25), rnd.uniform(5, 25)
-        b += circle(x, y, rnd.uniform(0.4, 0.8), FLOOR_DARK, None)
+        b += circle(x, y, rnd.uniform(0.4, 0.7), FLOOR_DARK, None, extra='opacity="0.6"')
     b += line(0.5, 29.5, 29.5, 29.5, FLOOR_DARK, 1)
     b += line(29.5, 0.5, 29.5, 29.5, FLOOR_DARK, 1)
     return b
