@@ -419,10 +419,10 @@ def act_frames(who, d):
             c = SHIRT[who]
             b = shadow(15, 27, 10, 2.5)
             b += circle(15, 16, 10.5, c, INK, LINE)
+            b += circle(15, 16, 10.5, "url(#gloss)", None)
             b += g(path("M5,16 Q15,9 25,16", "none", darker(c, 0.75), 2.2) + circle(15, 9, 3, SKIN, INK, 1)
                    + circle(15, 9, 3, HAIR[who], None, extra='opacity="0.5"') + circle(21, 21, 2, SKIN, INK, 1)
                    + circle(9, 21, 2, SKIN, INK, 1), f"rotate({a} 15 16)")
-            b += circle(15, 16, 10.5, "url(#gloss)", None)
             back = {"right": (1, 0), "left": (-1, 0), "down": (0, 1), "up": (0, -1)}[d]
             for k in (-4, 0, 4):
                 if back[1] == 0:
