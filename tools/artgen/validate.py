@@ -100,6 +100,17 @@ def check(lib, docs):
         errors.append("objective_mc: fewer than 2 frames")
     if len(lib.classes["LevelButtonGraphic"]["frames"]) < 7:
         errors.append("LevelButtonGraphic: fewer than 7 frames")
+    # the wall's renderer asks for its look by the label of its eight neighbours
+    import tiles
+    wall_labels = {fr.get("label") for fr in lib.classes["WallGraphic"]["frames"]}
+    keys = ("l", "r", "u", "d", "ul", "ur", "dl", "dr")
+    for bits in range(256):
+        label = tiles.wall_label(tiles.wall_quarters({k: bool(bits >> i & 1) for i, k in enumerate(keys)}))
+        if label not in wall_labels:
+            errors.append(f"WallGraphic: no frame {label}")
+            break
+    if lib.classes["WallGraphic"]["frames"][0].get("label") != "w0000":
+        errors.append("WallGraphic: the lone wall must be the first frame")
     if len(lib.classes["CollectibleGraphic"]["frames"]) != 12:
         errors.append("CollectibleGraphic: needs exactly the 12 frames of the collectible's range")
     return errors
