@@ -1,8 +1,15 @@
 # Sound effects and music, rendered from assets/sounds/sounds.json by tools/audiogen into
 # <build>/assets/sounds/NAME.wav. The game executables depend on the tw_sounds target.
+# The synthesiser and its measurements are a library, so the generator's tests can measure
+# the rendered files with the same ears the generator levels them by.
 file(GLOB TW_AUDIOGEN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/audiogen/*.cpp)
-add_executable(tw-audiogen ${TW_AUDIOGEN_SOURCES})
-target_link_libraries(tw-audiogen PRIVATE nlohmann_json::nlohmann_json)
+list(REMOVE_ITEM TW_AUDIOGEN_SOURCES ${PROJECT_SOURCE_DIR}/tools/audiogen/main.cpp)
+add_library(tw_audiogen STATIC ${TW_AUDIOGEN_SOURCES})
+target_include_directories(tw_audiogen PUBLIC ${PROJECT_SOURCE_DIR}/tools/audiogen)
+target_link_libraries(tw_audiogen PUBLIC nlohmann_json::nlohmann_json)
+target_compile_options(tw_audiogen PRIVATE -Wall -Wextra)
+add_executable(tw-audiogen ${PROJECT_SOURCE_DIR}/tools/audiogen/main.cpp)
+target_link_libraries(tw-audiogen PRIVATE tw_audiogen)
 target_compile_options(tw-audiogen PRIVATE -Wall -Wextra)
 
 set(TW_SOUNDS_SOURCE ${PROJECT_SOURCE_DIR}/assets/sounds/sounds.json)
@@ -24,5 +31,8 @@ function(tw_sounds_attach)
             add_dependencies(${target} tw_sounds)
         endif()
     endforeach()
+    if(TARGET tw_tests_tools)
+        target_link_libraries(tw_tests_tools PRIVATE tw_audiogen)
+    endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tw_sounds_attach)

@@ -406,7 +406,7 @@ void HeavyKid::update(std::uint64_t stepTime, std::uint64_t stepDt) {
         auto* wall =
             g ? dynamic_cast<MonsterWall*>(g->getStaticTileAt(next.column, next.row)) : nullptr;
         if (wall) {
-            wall->kill();
+            wall->smash();
             stopPerformingAction();
         } else if (canMoveTo(next.column, next.row)) {
             move(facing());  // refused while the axis is still locked

@@ -28,6 +28,7 @@ void Monster::stun() {
     if (isStunned) return;
     fireOutput("onStun");
     isStunned = true;
+    WorldSound::play("MonsterStunSnd", 0.5);
 }
 
 void Monster::unstun() {
@@ -223,7 +224,9 @@ void BullMonster::stun() {
 }
 
 void BullMonster::run() {
-    if (!isRunning) isRunning = true;
+    if (isRunning) return;
+    isRunning = true;
+    WorldSound::play("BullChargeSnd", 0.5);
 }
 
 void BullMonster::slam() {
@@ -231,6 +234,7 @@ void BullMonster::slam() {
     isRunning = false;
     isSlammed = true;
     slamTime = 0;
+    WorldSound::play("BullSlamSnd", 0.5);
 }
 
 bool BullMonster::blocksSight(const Tile* tile) const {
@@ -295,7 +299,7 @@ void BullMonster::update(std::uint64_t stepTime, std::uint64_t stepDt) {
         auto* wall =
             g ? dynamic_cast<MonsterWall*>(g->getStaticTileAt(next.column, next.row)) : nullptr;
         if (wall) {
-            wall->kill();
+            wall->smash();
             slam();
         } else if (canMoveTo(next.column, next.row)) {
             move(facing());  // refused while the axis is still locked; tried again next step
@@ -323,6 +327,11 @@ void MonsterWall::defineClass() {
     Kernel::beginModelDef("monsterWall", classOf<MonsterWall>(), classOf<Avatar>());
     Kernel::definePrototypeProperty("characterMove", DataType::INPUT);
     Kernel::endModelDef();
+}
+
+void MonsterWall::smash() {
+    WorldSound::play("MonsterWallSmashSnd", 0.5);
+    kill();
 }
 
 void MonsterWall::handleCharacterMove(const InputData&) {

@@ -112,6 +112,8 @@ class MonsterWall : public Avatar {
     MonsterWall();
     static void defineClass();
     void handleCharacterMove(const InputData& data);
+    // Broken by a charging bull or a rolling heavy kid: heard, then gone.
+    void smash();
 
     bool isCharacterNear = false;
     bool isHeavyCharacterNear = false;

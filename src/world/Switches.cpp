@@ -263,7 +263,7 @@ void FloorSpikes::turnOn() {
 
 void FloorSpikes::turnOff() {
     Triggerable::turnOff();
-    if (isActive()) WorldSound::play("FloorSpikesOnSnd", 0.5);
+    if (isActive()) WorldSound::play("FloorSpikesOffSnd", 0.5);
 }
 
 void FloorSpikes::handleCharacterMove(const InputData&) {

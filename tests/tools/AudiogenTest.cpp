@@ -1,6 +1,8 @@
 // Runs the built tw-audiogen on the committed sounds.json and checks what the game relies on:
 // every sound name it plays exists as a 44.1 kHz 16-bit WAV of sane length, audible, below
-// -3 dBFS, without DC offset; music loops are whole bars and join without a click.
+// -3 dBFS, without DC offset; music loops are whole bars and join without a click or a dip;
+// and the mix as heard at the game's play volumes: cues alike in loudness, danger above the
+// music, the three musics alike, every effect bright enough for small speakers.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "Analysis.h"
 #include "ToolRun.h"
 
 namespace {
@@ -83,34 +86,85 @@ double dcOffset(const std::vector<int16_t>& s) {
 class AudiogenTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        // ctest runs each test in its own process, often at once: keep their files apart.
-        out = tw::tooltest::scratchFolder("tw_audiogen_test");
-        status = std::system((TOOL + " " + SOURCE + " " + out.string() + " > /dev/null").c_str());
         std::ifstream in(SOURCE);
         doc = nlohmann::json::parse(in);
     }
-    static void TearDownTestSuite() { fs::remove_all(out); }
 
-    static inline fs::path out;
-    static inline int status = -1;
+    // What the build rendered from the committed sources (these tests depend on it); one
+    // test renders them again to show the build's files are what the sources make.
+    static inline const fs::path out = fs::path(TW_BUILD_DIR) / "assets" / "sounds";
     static inline nlohmann::json doc;
 };
 
-TEST_F(AudiogenTest, RendersTheCommittedSourcesWithoutError) {
-    EXPECT_EQ(status, 0);
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The names the game plays; a missing one would be a silent event in play.
+// The same sources render without error to the same bytes, so the build is reproducible.
+TEST_F(AudiogenTest, RendersTheCommittedSourcesWithoutError) {
+    // ctest runs each test in its own process, often at once: keep their files apart.
+    const fs::path again = tw::tooltest::scratchFolder("tw_audiogen_test");
+    EXPECT_EQ(std::system((TOOL + " " + SOURCE + " " + again.string() + " > /dev/null").c_str()),
+              0);
+    for (const char* group : {"sounds", "music"}) {
+        for (const auto& [name, entry] : doc.at(group).items()) {
+            const std::string first = bytesOf(out / (name + ".wav"));
+            EXPECT_FALSE(first.empty()) << name;
+            EXPECT_TRUE(first == bytesOf(again / (name + ".wav"))) << name;
+        }
+    }
+    fs::remove_all(again);
+}
+
+enum class Role { UI, CUE, DANGER, MUSIC };
+
+struct Played {
+    const char* name;
+    double volume;  // as the game plays it
+    Role role;
+};
+
+// Every name the game plays, at the volume it plays it; a missing one would be a silent event
+// in play. Danger: what can cost the player a character.
+const std::vector<Played> PLAYED = {
+    {"ButtonSnd", 0.2, Role::UI},
+    {"PanelOpenSnd", 0.2, Role::UI},
+    {"KidTeleportSnd", 0.5, Role::CUE},
+    {"LevelSuccessSnd", 1.0, Role::CUE},
+    {"GameOverSnd", 1.0, Role::DANGER},
+    {"Collectible0Snd", 0.5, Role::CUE},
+    {"Collectible1Snd", 0.5, Role::CUE},
+    {"Collectible2Snd", 0.5, Role::CUE},
+    {"Collectible3Snd", 0.5, Role::CUE},
+    {"Collectible4Snd", 0.5, Role::CUE},
+    {"KeySnd", 0.5, Role::CUE},
+    {"DoorOpenSnd", 1.0, Role::CUE},
+    {"DoorCloseSnd", 1.0, Role::CUE},
+    {"LockedDoorOpenSnd", 1.0, Role::CUE},
+    {"PressurePadOnSnd", 1.0, Role::CUE},
+    {"PressurePadOffSnd", 1.0, Role::CUE},
+    {"FloorSpikesOnSnd", 0.5, Role::DANGER},
+    {"FloorSpikesOffSnd", 0.5, Role::DANGER},
+    {"HoleAnimSnd", 0.5, Role::CUE},
+    {"SoundAlarmSnd", 1.0, Role::CUE},
+    {"PushBlockSnd", 0.3, Role::CUE},
+    {"DogBarkSnd", 0.6, Role::CUE},
+    {"BigKidJumpSnd", 1.0, Role::CUE},
+    {"GirlScreamSnd", 0.5, Role::CUE},
+    {"HeavyKidRollSnd", 0.5, Role::CUE},
+    {"NerdFixWiresSnd", 0.3, Role::CUE},
+    {"ChaseMonsterWakeSnd", 0.5, Role::DANGER},
+    {"MonsterStunSnd", 0.5, Role::CUE},
+    {"BullChargeSnd", 0.5, Role::DANGER},
+    {"BullSlamSnd", 0.5, Role::CUE},
+    {"MonsterWallSmashSnd", 0.5, Role::CUE},
+    {"MainMenuMusic", 1.0, Role::MUSIC},
+    {"CutsceneMusic", 1.0, Role::MUSIC},
+    {"InGameMusic", 0.5, Role::MUSIC},
+};
+
 TEST_F(AudiogenTest, EveryPlayedSoundHasASaneWav) {
-    const std::vector<std::string> effects = {
-        "ButtonSnd",        "PanelOpenSnd",       "KidTeleportSnd",   "LevelSuccessSnd",
-        "GameOverSnd",      "Collectible0Snd",    "Collectible1Snd",  "Collectible2Snd",
-        "Collectible3Snd",  "Collectible4Snd",    "KeySnd",           "DoorOpenSnd",
-        "DoorCloseSnd",     "LockedDoorOpenSnd",  "PressurePadOnSnd", "PressurePadOffSnd",
-        "FloorSpikesOnSnd", "HoleAnimSnd",        "SoundAlarmSnd",    "PushBlockSnd",
-        "DogBarkSnd",       "BigKidJumpSnd",      "GirlScreamSnd",    "HeavyKidRollSnd",
-        "NerdFixWiresSnd",  "ChaseMonsterWakeSnd"};
-    const std::vector<std::string> music = {"MainMenuMusic", "CutsceneMusic", "InGameMusic"};
     auto check = [&](const std::string& name, double minSeconds, double maxSeconds) {
         SCOPED_TRACE(name);
         const Wave w = readCanonical(out / (name + ".wav"));
@@ -134,11 +188,12 @@ TEST_F(AudiogenTest, EveryPlayedSoundHasASaneWav) {
         EXPECT_GT(peakDb(w.samples), -12.0);
         EXPECT_LT(std::abs(dcOffset(w.samples)), 0.002);
     };
-    for (const auto& n : effects) {
-        check(n, 0.03, 3.0);
-    }
-    for (const auto& n : music) {
-        check(n, 8.0, 90.0);
+    for (const Played& p : PLAYED) {
+        if (p.role == Role::MUSIC) {
+            check(p.name, 8.0, 90.0);
+        } else {
+            check(p.name, 0.03, 3.0);
+        }
     }
 }
 
@@ -176,6 +231,97 @@ TEST_F(AudiogenTest, MusicLoopsAreWholeBarsAndJoinSmoothly) {
         const double typical = steps / double(w.samples.size() - 1);
         const double join = std::abs(int(w.samples.front()) - int(w.samples.back()));
         EXPECT_LE(join, 3.0 * typical + 2.0);
+    }
+}
+
+namespace ag = tw::audiogen;
+
+std::vector<float> samplesOf(const fs::path& file) {
+    return ag::toFloat(readCanonical(file).samples);
+}
+
+// Loudness as the player hears it: an effect by its loudest 100 ms, a music by its average,
+// each lowered by the volume the game plays it at.
+double heard(const Played& p, const std::vector<float>& x) {
+    const double level = p.role == Role::MUSIC
+                             ? ag::averageLoudness(x, 44100)
+                             : ag::loudestWindowLoudness(x, 44100, ag::EFFECT_WINDOW);
+    return level + 20 * std::log10(p.volume);
+}
+
+// The generator levels each sound for the volume its source says the game plays it at;
+// a source that disagrees with the game would be mixed for the wrong volume.
+TEST_F(AudiogenTest, SourcesStateThePlayVolumesTheGameUses) {
+    for (const Played& p : PLAYED) {
+        const auto& group = doc.at(p.role == Role::MUSIC ? "music" : "sounds");
+        ASSERT_TRUE(group.contains(p.name)) << p.name;
+        EXPECT_DOUBLE_EQ(group.at(p.name).value("playVolume", 1.0), p.volume) << p.name;
+    }
+}
+
+TEST_F(AudiogenTest, TheMixAtPlayVolumes) {
+    std::vector<std::pair<const Played*, double>> cues, danger, music, ui;
+    for (const Played& p : PLAYED) {
+        const double h = heard(p, samplesOf(out / (std::string(p.name) + ".wav")));
+        auto& into = p.role == Role::MUSIC ? music : p.role == Role::UI ? ui : cues;
+        into.emplace_back(&p, h);
+        if (p.role == Role::DANGER) danger.emplace_back(&p, h);
+    }
+    double mean = 0;
+    for (const auto& [p, h] : cues) mean += h / double(cues.size());
+    // Gameplay cues: each within 3 dB of the others' centre, so none is missed or startles.
+    for (const auto& [p, h] : cues) {
+        EXPECT_NEAR(h, mean, 3.0) << p->name;
+    }
+    // Danger stands 6 dB above every music; the musics sit within 2 dB of each other.
+    double loudestMusic = -200, quietestMusic = 0;
+    for (const auto& [p, h] : music) {
+        loudestMusic = std::max(loudestMusic, h);
+        quietestMusic = std::min(quietestMusic, h);
+    }
+    EXPECT_LE(loudestMusic - quietestMusic, 2.0);
+    for (const auto& [p, h] : danger) {
+        EXPECT_GE(h - loudestMusic, 6.0) << p->name;
+    }
+    // Clicks confirm without competing: never louder than the cues.
+    for (const auto& [p, h] : ui) {
+        EXPECT_LE(h, mean) << p->name;
+        EXPECT_GE(h, mean - 9.0) << p->name;
+    }
+}
+
+// Small speakers reproduce little below 200 Hz and ears pick cues out by their upper bands:
+// every effect keeps a tenth of its energy above 1 kHz and most of it above 200 Hz.
+TEST_F(AudiogenTest, EveryEffectIsBrightEnoughForSmallSpeakers) {
+    for (const auto& [name, entry] : doc.at("sounds").items()) {
+        SCOPED_TRACE(name);
+        const auto x = samplesOf(out / (name + ".wav"));
+        ASSERT_FALSE(x.empty());
+        EXPECT_GE(ag::energyShareAbove(x, 44100, 1000), 0.10);
+        EXPECT_LT(ag::highPassLossDb(x, 44100, 200), 3.0);
+    }
+}
+
+// A loop that thins out at its end breathes at every repeat: the turn of the loop must sound
+// like any other bar line, and nowhere near a gap.
+TEST_F(AudiogenTest, MusicLoopsDoNotDipAtTheJoin) {
+    for (const auto& [name, m] : doc.at("music").items()) {
+        SCOPED_TRACE(name);
+        const auto x = samplesOf(out / (name + ".wav"));
+        const auto join = ag::loopJoin(x, 44100, 0.03);
+        EXPECT_GT(join.medianDb, -60.0);
+        EXPECT_GE(join.joinDb, join.medianDb - 10.0);
+        const int bars = m.at("bars").get<int>();
+        const size_t window = size_t(0.03 * 44100);
+        double quietestBarLine = 0;
+        for (int b = 1; b < bars; ++b) {
+            const size_t end = size_t(double(x.size()) * b / bars);
+            double e = 0;
+            for (size_t i = end - window; i < end; ++i) e += double(x[i]) * x[i];
+            quietestBarLine =
+                std::min(quietestBarLine, 10 * std::log10(e / double(window) + 1e-20));
+        }
+        EXPECT_GE(join.joinDb, quietestBarLine - 1.0);
     }
 }
 

@@ -202,6 +202,7 @@ TEST_F(CharacterTest, HeavyKidRollsOneCellPerStepAndBreaksAMonsterWall) {
     }
     EXPECT_EQ(columns, (std::vector<std::uint32_t>{6, 7, 8, 9, 9, 9}));
     EXPECT_TRUE(isGone(wallRef));
+    EXPECT_EQ(timesPlayed("MonsterWallSmashSnd"), 1);
     EXPECT_FALSE(heavy->performingAction);
     EXPECT_EQ(heavy->moveDelayTime, 300);
 }

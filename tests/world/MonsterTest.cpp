@@ -239,6 +239,40 @@ TEST_F(MonsterTest, RunningBullBreaksAMonsterWall) {
     EXPECT_EQ(kernel->find("effect", std::string("monsterWallDeath")).size(), 1u);
 }
 
+// Each turn of a bull's charge is heard once: the start, the wall it breaks, the slam.
+TEST_F(MonsterTest, TheBullsChargeSmashAndSlamAreEachHeardOnce) {
+    place<MonsterWall>("monsterWall", 6, 5);
+    auto* bull = place<BullMonster>("bullMonster", 5, 5);
+    bull->setRotation(RIGHT);
+    bull->run();
+    bull->run();  // already charging: no second snort
+    EXPECT_EQ(timesPlayed("BullChargeSnd"), 1);
+    EXPECT_FALSE(played("BullSlamSnd"));
+    step();
+    EXPECT_EQ(timesPlayed("MonsterWallSmashSnd"), 1);
+    EXPECT_EQ(timesPlayed("BullSlamSnd"), 1);
+    step(3);
+    EXPECT_EQ(timesPlayed("BullSlamSnd"), 1);
+    EXPECT_EQ(timesPlayed("BullChargeSnd"), 1);
+    for (const auto& [name, volume] : sounds) {
+        EXPECT_DOUBLE_EQ(volume, 0.5) << name;
+    }
+}
+
+// Stunned once, heard once: a second bark at a dazed monster adds no sound.
+TEST_F(MonsterTest, AStunIsHeardWhenItLandsOnly) {
+    auto* patrol = place<PatrolMonster>("patrolMonster", 5, 5);
+    auto* bull = place<BullMonster>("bullMonster", 9, 9);
+    patrol->stun();
+    patrol->stun();
+    EXPECT_EQ(timesPlayed("MonsterStunSnd"), 1);
+    bull->stun();
+    EXPECT_EQ(timesPlayed("MonsterStunSnd"), 2);
+    patrol->unstun();
+    patrol->stun();
+    EXPECT_EQ(timesPlayed("MonsterStunSnd"), 3);
+}
+
 TEST_F(MonsterTest, ChargingBullFallsIntoAHole) {
     auto* hole = place<Hole>("hole", 6, 5);
     auto* bull = place<BullMonster>("bullMonster", 5, 5);

@@ -118,7 +118,9 @@ TEST_F(SwitchesTest, RisingSpikesKillUnlessTheyDropWithin150Ms) {
     frames(160);
     EXPECT_TRUE(kid->isDead());
     EXPECT_EQ(reports, 1);
-    EXPECT_TRUE(played("FloorSpikesOnSnd"));
+    // Up and down are told apart by ear: two rises, one retract.
+    EXPECT_EQ(timesPlayed("FloorSpikesOnSnd"), 2);
+    EXPECT_EQ(timesPlayed("FloorSpikesOffSnd"), 1);
 }
 
 TEST_F(SwitchesTest, SteppingOntoRaisedSpikesKills) {

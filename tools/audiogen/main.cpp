@@ -1,12 +1,15 @@
 // tw-audiogen SOUNDS_JSON OUT_DIR [--report]
 // Renders every sound effect and music loop of sounds.json to OUT_DIR/NAME.wav
-// (44.1 kHz, 16-bit, mono). --report prints length, peak, DC offset and, for the music,
-// the step across the loop point next to the typical step between samples.
+// (44.1 kHz, 16-bit, mono). --report prints length, peak, DC offset, the loudness heard at
+// the game's play volume, the share of energy above 1 and 4 kHz, the loss through a 200 Hz
+// high-pass and, for the music, the loop join's level next to the loop's median level.
+#include "Analysis.h"
 #include "Synth.h"
 #include "Wav.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +37,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(argv[2]);
     int failures = 0;
-    auto emit = [&](const std::string& name, const std::vector<float>& signal, bool loop) {
+    auto emit = [&](const std::string& name, const std::vector<float>& signal, bool loop,
+                    double playVolume) {
         const auto pcm = tw::audiogen::toPcm16(signal);
         const std::string path = std::string(argv[2]) + "/" + name + ".wav";
         if (!tw::audiogen::writeWav(path, pcm, SAMPLE_RATE)) {
@@ -44,17 +48,31 @@ int main(int argc, char** argv) {
         }
         if (report) {
             const auto l = tw::audiogen::measure(pcm, SAMPLE_RATE);
-            std::printf("%-22s %7.3f s  peak %6.2f dBFS  dc %+.5f", name.c_str(), l.seconds,
-                        l.peakDb, l.dcOffset);
+            namespace ag = tw::audiogen;
+            const auto x = ag::toFloat(pcm);
+            const double heard =
+                (loop ? ag::averageLoudness(x, SAMPLE_RATE)
+                      : ag::loudestWindowLoudness(x, SAMPLE_RATE, ag::EFFECT_WINDOW)) +
+                20.0 * std::log10(playVolume);
+            std::printf(
+                "%-20s %6.3f s  peak %6.2f  dc %+.4f  heard %6.1f  >1k %3.0f%%  >4k %3.0f%%"
+                "  hp200 -%4.1f dB",
+                name.c_str(), l.seconds, l.peakDb, l.dcOffset, heard,
+                100 * ag::energyShareAbove(x, SAMPLE_RATE, 1000),
+                100 * ag::energyShareAbove(x, SAMPLE_RATE, 4000),
+                ag::highPassLossDb(x, SAMPLE_RATE, 200));
             if (loop) {
-                std::printf("  loop step %.5f (typical %.5f)", l.loopJump, l.typicalStep);
+                const auto j = ag::loopJoin(x, SAMPLE_RATE, 0.03);
+                std::printf("  join %5.1f (median %5.1f) step %.4f (typical %.4f)", j.joinDb,
+                            j.medianDb, l.loopJump, l.typicalStep);
             }
             std::printf("\n");
         }
     };
     for (const auto& [name, sound] : doc.at("sounds").items()) {
         try {
-            emit(name, tw::audiogen::renderEffect(sound), false);
+            emit(name, tw::audiogen::renderEffect(sound, tw::audiogen::mixTarget(doc, sound)),
+                 false, sound.value("playVolume", 1.0));
         } catch (const std::exception& e) {
             std::cerr << "error: " << name << ": " << e.what() << "\n";
             ++failures;
@@ -62,7 +80,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [name, music] : doc.at("music").items()) {
         try {
-            emit(name, tw::audiogen::renderMusic(music), true);
+            emit(name, tw::audiogen::renderMusic(music, tw::audiogen::mixTarget(doc, music)), true,
+                 music.value("playVolume", 1.0));
         } catch (const std::exception& e) {
             std::cerr << "error: " << name << ": " << e.what() << "\n";
             ++failures;
