@@ -40,7 +40,8 @@ function(tw_add_test_executable name libs)
         TW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TW_BUILD_DIR="${PROJECT_BINARY_DIR}"
         TW_TOOL_LEVEL="$<TARGET_FILE:tarrowind-level>"
-        TW_TOOL_GAME="$<TARGET_FILE:tarrowind>")
+        TW_TOOL_GAME="$<TARGET_FILE:tarrowind>"
+        TW_CMAKE_COMMAND="${CMAKE_COMMAND}")
     gtest_discover_tests(tw_tests_${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

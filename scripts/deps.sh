@@ -12,6 +12,8 @@ PACKAGES=(
     clang-16 libclang-rt-16-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth
+    # the install tests: the desktop files' validators, and dpkg-shlibdeps for the .deb
+    appstream desktop-file-utils dpkg-dev
 )
 
 missing=()

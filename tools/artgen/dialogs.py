@@ -101,6 +101,15 @@ def build(lib):
         {"name": "yes_btn", "class": "YesButton", "x": 0, "y": 0},
         {"name": "no_btn", "class": "NoButton", "x": 0, "y": 0}]})
 
+    # a message with one button: what went wrong with a file opened from the desktop, say
+    add_button(lib, d, "MessageOkButton", "message_ok", -80, 52, 160, 44, "OK", BTN_GREEN, 18, check_icon(28))
+    lib.add("MessageDB", {"type": "clip", "playing": False, "frames": [{"art": yd}], "children": [
+        {"name": "title_txt", "text": {"x": -176, "y": -94, "width": 352, "height": 34, "font": "DejaVu Sans Bold", "size": 22,
+                                       "color": "#ffffff", "align": "center", "bold": True, "text": ""}},
+        {"name": "text_txt", "text": {"x": -170, "y": -40, "width": 340, "height": 80, "font": "DejaVu Sans", "size": 15,
+                                      "color": "#dfe6ff", "align": "center", "multiline": True, "text": ""}},
+        {"name": "ok_btn", "class": "MessageOkButton", "x": 0, "y": 0}]})
+
     # the cover of screen transitions: black, larger than the stage so its blurred edge never shows
     cover = Doc("cover.svg", (-40, -40, 880, 630))
     lib.add("BlackGraphic", {"type": "clip", "frames": [{"art": cover.add("black", rect(-40, -40, 880, 630, "#000000", None))}]})

@@ -13,81 +13,22 @@
 
 #include "Command.h"
 #include "level/LevelBinary.h"
+#include "level/LevelFile.h"
 #include "level/LevelXml.h"
 #include "level/Zlib.h"
 
 namespace tw::leveltool {
 
-namespace {
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) throw ToolError(path, std::strerror(errno));
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(file);
-    const int error = errno;
-    std::fclose(file);
-    if (failed) throw ToolError(path, std::string("cannot read: ") + std::strerror(error));
-    return bytes;
-}
-
-BundleList readBinary(const std::string& path, std::vector<std::uint8_t> bytes) {
-    ByteBuffer in(std::move(bytes));
-    BundleList saves;
-    try {
-        saves = LevelBinary::read(in);
-    } catch (const LevelFormatError& e) {
-        throw ToolError(path, e.what());
-    }
-    if (in.bytesAvailable() != 0) {
-        throw ToolError(path, std::to_string(in.bytesAvailable()) +
-                                  " bytes follow the last record: not a level file");
-    }
-    return saves;
-}
-
-}  // namespace
-
 LevelForm formOf(const std::string& path) {
-    const auto dot = path.find_last_of("./");
-    std::string ext = dot == std::string::npos || path[dot] != '.' ? "" : path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".lvl") return LevelForm::CompressedBinary;
-    if (ext == ".bin") return LevelForm::Binary;
-    if (ext == ".lxl" || ext == ".xml") return LevelForm::Xml;
+    if (auto form = levelFormOf(path)) return *form;
     throw ToolError(path, "unknown level file extension (use .lvl, .bin, .lxl or .xml)");
 }
 
 BundleList readLevelFile(const std::string& path) {
-    const LevelForm form = formOf(path);
-    std::vector<std::uint8_t> bytes = readFile(path);
-    switch (form) {
-        case LevelForm::CompressedBinary: {
-            std::string reason;
-            auto raw = zlibUncompress(bytes, &reason);
-            if (!raw) throw ToolError(path, reason);
-            return readBinary(path, std::move(*raw));
-        }
-        case LevelForm::Binary:
-            return readBinary(path, std::move(bytes));
-        case LevelForm::Xml: {
-            pugi::xml_document doc;
-            std::string reason;
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            if (!LevelXml::parse(text, doc, &reason)) throw ToolError(path, reason);
-            try {
-                return LevelXml::read(doc);
-            } catch (const LevelFormatError& e) {
-                throw ToolError(path, e.what());
-            }
-        }
-    }
-    return {};
+    formOf(path);
+    LevelFileRead read = tw::readLevelFile(path);
+    if (!read.ok()) throw ToolError(path, read.error);
+    return std::move(read.saves);
 }
 
 void writeLevelFile(const std::string& path, const BundleList& saves) {

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "engine/Bundle.h"
+#include "level/LevelFile.h"
 
 namespace tw::leveltool {
 
-enum class LevelForm { CompressedBinary, Binary, Xml };
+using tw::LevelForm;
 
 // The form named by the path's extension (case ignored); throws ToolError for any other.
 LevelForm formOf(const std::string& path);

@@ -14,6 +14,7 @@
 #include "platform/display/Button.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
+#include "platform/system/DataFolders.h"
 
 namespace tw {
 
@@ -243,29 +244,11 @@ std::shared_ptr<Timeline> parseTimeline(const json& def, const std::string& name
     return t;
 }
 
-fs::path executableDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
-
 }  // namespace
 
 std::string Assets::findAssetRoot() {
-    std::vector<fs::path> candidates;
-    fs::path exeDir = executableDir();
-    if (!exeDir.empty()) {
-        candidates.push_back(exeDir / "assets");
-        candidates.push_back(exeDir.parent_path() / "assets");
-    }
-#ifdef TW_BUILD_DIR
-    candidates.push_back(fs::path(TW_BUILD_DIR) / "assets");
-#endif
-#ifdef TW_SOURCE_DIR
-    candidates.push_back(fs::path(TW_SOURCE_DIR) / "assets");
-#endif
     std::error_code ec;
-    for (const auto& c : candidates)
+    for (const auto& c : assetRootCandidates())
         if (fs::exists(c / "graphics" / "library.json", ec)) return c.string();
     return "";
 }

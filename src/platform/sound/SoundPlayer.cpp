@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/sound/SilentSoundPlayer.h"
+#include "platform/system/DataFolders.h"
 
 namespace tw {
 
@@ -45,12 +46,6 @@ SoundPlayer*& installedPlayer() {
     return player;
 }
 
-std::filesystem::path executableFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 }  // namespace
 
 SoundPlayer& soundPlayer() {
@@ -64,18 +59,7 @@ void setSoundPlayer(SoundPlayer* player) {
 }
 
 std::vector<std::filesystem::path> defaultSoundFolders() {
-    std::vector<std::filesystem::path> roots;
-    auto exeFolder = executableFolder();
-    if (!exeFolder.empty()) {
-        roots.push_back(exeFolder / "assets");
-        roots.push_back(exeFolder.parent_path() / "assets");
-    }
-#ifdef TW_BUILD_DIR
-    roots.emplace_back(std::filesystem::path(TW_BUILD_DIR) / "assets");
-#endif
-#ifdef TW_SOURCE_DIR
-    roots.emplace_back(std::filesystem::path(TW_SOURCE_DIR) / "assets");
-#endif
+    std::vector<std::filesystem::path> roots = assetRootCandidates();
     std::vector<std::filesystem::path> folders;
     std::error_code ec;
     for (const auto& root : roots) {
