@@ -15,6 +15,7 @@
 #include "platform/sdl/Application.h"
 #include "platform/store/LocalStore.h"
 #include "shell/CommandLine.h"
+#include "shell/LevelFileOpen.h"
 #include "shell/Main.h"
 #include "shell/screens/ScreenControls.h"
 #include "ui/CaptionOverlay.h"
@@ -58,6 +59,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A level named on a terminal that cannot be played is said there; one opened from the
+    // desktop is said in the game, over the main menu.
+    tw::OpenedLevel level;
+    if (line.levelFile) {
+        level = tw::openLevelFile(*line.levelFile);
+        if (!level.ok() && !line.fromDesktop) {
+            std::fprintf(stderr, "tarrowind: %s\n", level.error.c_str());
+            return 2;
+        }
+    }
+
     auto app = tw::Application::create({}, &error);
     if (!app) {
         std::fprintf(stderr, "Tarrowind cannot start: %s\n", error.c_str());
@@ -67,6 +79,8 @@ int main(int argc, char** argv) {
 
     tw::MainOptions options;
     options.createEditor = tw::createEditorScreen;
+    options.startLevel = level.bytes;
+    options.startMessage = level.error;
     auto shell = std::make_shared<tw::Main>(std::move(options));
     app->stage().addChild(shell);
     // Level designers open the editor with a key on the menu and the level select, in the

@@ -124,7 +124,9 @@ void Main::startUp(Stage& stage) {
     }
     load();
 
-    fsm_.startState(MENU);
+    fileLevel_ = std::move(options_.startLevel);
+    fsm_.startState(fileLevel_ ? GAME : MENU);
+    if (!options_.startMessage.empty()) DBManager::showMessage("CANNOT PLAY", options_.startMessage);
     frameListener_ = addEventListener(Event::ENTER_FRAME, [this](Event&) { onFrame(); });
 }
 
@@ -385,9 +387,12 @@ void Main::startGame() {
     listen(GameEvent::QUIT, [this](GameEvent&) { leaveLevel(); });
     listen(GameEvent::EDIT, [this](GameEvent&) { fadeToState(EDITOR); });
     // A chosen replay is watched once; restarting from it plays the level.
-    const bool watch = watchBestRun_ && !editorLevel_;
+    const bool watch = watchBestRun_ && !editorLevel_ && !fileLevel_;
     watchBestRun_ = false;
-    if (!watch || !game_->initWatchingBestRun(player_, levelIndex_)) {
+    if (fileLevel_) {
+        game_->setSpeed(GameSettings::gameSpeed());
+        game_->initFromBytes(player_, fileLevel_, false);
+    } else if (!watch || !game_->initWatchingBestRun(player_, levelIndex_)) {
         game_->setSpeed(GameSettings::gameSpeed());
         game_->init(player_, levelIndex_, editorLevel_);
     }
@@ -449,7 +454,9 @@ void Main::levelsPlay(GameEvent& event) {
 }
 
 void Main::levelWon(GameEvent& event) {
-    if (editorLevel_) {
+    if (leaveFileLevel()) {
+        return;
+    } else if (editorLevel_) {
         fadeToState(EDITOR);
     } else if (player_.completedAllLevels() && !player_.playedEnding()) {
         gotoGameEnd();
@@ -478,7 +485,9 @@ void Main::levelWon(GameEvent& event) {
 }
 
 void Main::levelSkipped() {
-    if (editorLevel_) {
+    if (leaveFileLevel()) {
+        return;
+    } else if (editorLevel_) {
         fadeToState(EDITOR);
     } else if (player_.completedAllLevels() && !player_.playedEnding()) {
         gotoGameEnd();
@@ -507,7 +516,14 @@ void Main::gotoNextLevel() {
 }
 
 void Main::leaveLevel() {
-    fadeToState(editorLevel_ ? EDITOR : LEVELS);
+    if (!leaveFileLevel()) fadeToState(editorLevel_ ? EDITOR : LEVELS);
+}
+
+bool Main::leaveFileLevel() {
+    if (!fileLevel_) return false;
+    fileLevel_.reset();
+    fadeToState(MENU);
+    return true;
 }
 
 void Main::editorTest(GameEvent& event) {

@@ -55,6 +55,13 @@ struct MainOptions {
     std::function<std::shared_ptr<EditorScreen>()> createEditor;
     // Whether the developer console takes typed commands.
     bool developerMode = DEVELOPER_MODE_SETTING;
+    // A level to play at once in place of the main menu (a level file named on the command
+    // line), as uncompressed binary. Winning, skipping or leaving it goes to the main menu
+    // and records nothing in the progress.
+    std::shared_ptr<ByteBuffer> startLevel;
+    // Said once in a dialog over the main menu at start-up (a level file opened from the
+    // desktop that cannot be played).
+    std::string startMessage;
 };
 
 class Main : public MovieClip {
@@ -107,6 +114,7 @@ class Main : public MovieClip {
     Player& player() { return player_; }
     int levelIndex() const { return levelIndex_; }
     const std::shared_ptr<ByteBuffer>& editorLevel() const { return editorLevel_; }
+    const std::shared_ptr<ByteBuffer>& fileLevel() const { return fileLevel_; }
     bool fadingToState() const { return fadingToState_; }
     const std::shared_ptr<DisplayObject>& cover() const { return cover_; }
 
@@ -169,6 +177,8 @@ class Main : public MovieClip {
     // Goes to the level at levelIndex, or to the level select when there is none.
     void gotoNextLevel();
     void leaveLevel();
+    // Ends the play of the command line's level: true when there was one.
+    bool leaveFileLevel();
     void editorTest(GameEvent& event);
 
     MainOptions options_;
@@ -178,6 +188,8 @@ class Main : public MovieClip {
     Player player_;
     int levelIndex_ = 0;
     std::shared_ptr<ByteBuffer> editorLevel_;
+    // The command line's level while it is being played; gone once the player leaves it.
+    std::shared_ptr<ByteBuffer> fileLevel_;
     bool watchBestRun_ = false;
 
     bool started_ = false;

@@ -126,6 +126,18 @@ std::shared_ptr<DialogBox> DBManager::showYesNo(const std::string& title, const 
     return dialog;
 }
 
+std::shared_ptr<DialogBox> DBManager::showMessage(const std::string& title, const std::string& text,
+                                                  Callback onOk) {
+    auto dialog = makeDialog("MessageDB");
+    if (!dialog) return nullptr;
+    setText(*dialog, "title_txt", title);
+    setText(*dialog, "text_txt", text);
+    dialog->addCloseCallback("ok_btn", std::move(onOk));
+    dialog->setBackButton("ok_btn");
+    show(dialog);
+    return dialog;
+}
+
 void DBManager::show(const std::shared_ptr<DialogBox>& dialog) {
     if (state().manager) state().manager->show(dialog);
 }

@@ -49,6 +49,10 @@ class DBManager {
     static std::shared_ptr<DialogBox> showYesNo(const std::string& title, const std::string& text,
                                                 Callback onYes, Callback onNo);
 
+    // "title_txt" and "text_txt" show the texts; "ok_btn" closes it and calls onOk.
+    static std::shared_ptr<DialogBox> showMessage(const std::string& title, const std::string& text,
+                                                  Callback onOk = {});
+
     static void show(const std::shared_ptr<DialogBox>& dialog);
     static bool hasDialogBox();
     static void closeAll();

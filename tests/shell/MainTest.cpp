@@ -775,3 +775,60 @@ TEST_F(ShellTest, SettingsStoredAtHalfSpeedDoNotSlowTheShellsLevelPlay) {
 
 }  // namespace
 }  // namespace tw::testing
+
+namespace tw::testing {
+namespace {
+
+class FileLevelExitTest : public ShellTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(FileLevelExitTest, ALevelFromTheCommandLinePlaysFirstAndLeavingItLeadsToTheMenu) {
+    startLevel = editorLevelBytes(2);
+    ASSERT_TRUE(startLevel);
+    start(progressRecord({C, N}));
+    settle();
+    ASSERT_EQ(state(), Main::GAME);
+    ASSERT_NE(shell->game(), nullptr);
+    EXPECT_TRUE(shell->game()->initialised());
+    EXPECT_FALSE(shell->game()->isEditorLevel()) << "no BACK TO EDITOR for a file";
+    EXPECT_EQ(shell->fileLevel(), startLevel);
+
+    // A retry plays the same file again.
+    report(GameEvent::RESET);
+    settle();
+    ASSERT_EQ(state(), Main::GAME);
+    EXPECT_EQ(shell->fileLevel(), startLevel);
+
+    const int flushesBefore = flushes();
+    report(GetParam(), EventParams::make({{"leave", false}}));
+    settle();
+    EXPECT_EQ(state(), Main::MENU);
+    EXPECT_EQ(flushes(), flushesBefore) << "nothing is recorded for a file's level";
+    EXPECT_TRUE(shell->player().isLevelNew(1));
+    EXPECT_EQ(shell->fileLevel(), nullptr);
+
+    // The game's own levels play as before afterwards.
+    goToLevels();
+    playLevel(1);
+    EXPECT_FALSE(shell->game()->isEditorLevel());
+    EXPECT_EQ(shell->game()->levelIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, FileLevelExitTest,
+                         ::testing::Values(GameEvent::COMPLETE, GameEvent::SKIP, GameEvent::QUIT));
+
+TEST_F(ShellTest, AStartMessageIsShownOnceOverTheMenu) {
+    startMessage = "odd.lvl: data is not zlib";
+    start(progressRecord({C, N}));
+    settle();
+    EXPECT_EQ(state(), Main::MENU);
+    ASSERT_TRUE(DBManager::hasDialogBox());
+    auto dialog = DBManager::manager()->dialogs().front();
+    auto* graphic = dynamic_cast<Container*>(dialog->graphic().get());
+    ASSERT_TRUE(graphic);
+    auto text = std::dynamic_pointer_cast<TextField>(graphic->getChildByName("text_txt"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "odd.lvl: data is not zlib");
+}
+
+}  // namespace
+}  // namespace tw::testing

@@ -143,6 +143,8 @@ class ShellTest : public ::testing::Test {
             return editor;
         };
         options.developerMode = developerMode;
+        options.startLevel = startLevel;
+        options.startMessage = startMessage;
         shell = std::make_shared<Main>(std::move(options));
         stage->addChild(shell);
     }
@@ -219,6 +221,9 @@ class ShellTest : public ::testing::Test {
     // editor's own tests hand it the real one), and its console takes typed commands.
     std::function<std::shared_ptr<EditorScreen>()> realEditor;
     bool developerMode = false;
+    // What the command line hands the shell: a level to play at once, a message to show.
+    std::shared_ptr<ByteBuffer> startLevel;
+    std::string startMessage;
     std::string openedStore;
     std::vector<std::string> output;
 };

@@ -135,6 +135,18 @@ TEST_F(DBManagerTest, YesNoShowsItsTextsAndAnswers) {
     }
 }
 
+TEST_F(DBManagerTest, MessageShowsItsTextsAndClosesOnOkOrBack) {
+    auto dialog = DBManager::showMessage("CANNOT PLAY", "odd.lvl: not a level file", record("ok"));
+    ASSERT_TRUE(dialog);
+    auto text = std::dynamic_pointer_cast<TextField>(child(*dialog->graphic(), "text_txt"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "odd.lvl: not a level file");
+    EXPECT_TRUE(child(*dialog->graphic(), "ok_btn"));
+    clickChild(*dialog->graphic(), "ok_btn");
+    EXPECT_EQ(calls, std::vector<std::string>{"ok"});
+    EXPECT_FALSE(DBManager::hasDialogBox());
+}
+
 TEST_F(DBManagerTest, SettingsWhileTheLoseDialogIsUpDoesNothing) {
     auto lose = DBManager::showLevelLose(record("retry"), record("skip"), record("leave"));
     auto settings = DBManager::showSettings(record("done"));
@@ -190,6 +202,7 @@ TEST_F(DBManagerTest, RendersEveryDialog) {
     const std::vector<Case> cases = {
         {"settings", [] { return DBManager::showSettings(); }},
         {"level_win", [] { return DBManager::showLevelWin({}, {}, {}); }},
+        {"message", [] { return DBManager::showMessage("CANNOT PLAY", "a.lvl: unreadable"); }},
         {"yes_no",
          [] {
              return DBManager::showYesNo("ARE YOU SURE?",
