@@ -9,6 +9,7 @@
 
 #include "level/LevelBinary.h"
 #include "level/LevelFormatError.h"
+#include "level/LevelText.h"
 #include "level/LevelXml.h"
 #include "level/Zlib.h"
 
@@ -63,12 +64,13 @@ std::optional<LevelForm> levelFormOf(const std::filesystem::path& path) {
     if (ext == ".lvl") return LevelForm::CompressedBinary;
     if (ext == ".bin") return LevelForm::Binary;
     if (ext == ".lxl" || ext == ".xml") return LevelForm::Xml;
+    if (ext == ".txt") return LevelForm::Text;
     return std::nullopt;
 }
 
 LevelFileRead readLevelFile(const std::filesystem::path& path) {
     const auto form = levelFormOf(path);
-    if (!form) return failed("unknown level file extension (use .lvl, .bin, .lxl or .xml)");
+    if (!form) return failed("unknown level file extension (use .lvl, .bin, .lxl, .xml or .txt)");
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!readAll(path, bytes, error)) return failed(error);
@@ -80,6 +82,12 @@ LevelFileRead readLevelFile(const std::filesystem::path& path) {
         }
         case LevelForm::Binary:
             return fromBinary(std::move(bytes));
+        case LevelForm::Text: {
+            LevelTextRead text = levelFromText(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            if (!text.ok()) return failed(text.error);
+            return fromBinary(std::move(text.binary));
+        }
         case LevelForm::Xml: {
             pugi::xml_document doc;
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -1,7 +1,7 @@
 // Reading a level file by its extension into its save records: ".lvl" zlib-compressed
 // binary (the built-in levels and the editor's saves), ".bin" uncompressed binary, ".lxl"
-// or ".xml" XML. The level tool and the game's command line read files through it, so a
-// file one of them plays the other does too.
+// or ".xml" XML, ".txt" the one-line text form of LevelText.h. The level tool and the game's
+// command line read files through it, so a file one of them plays the other does too.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +12,7 @@
 
 namespace tw {
 
-enum class LevelForm { CompressedBinary, Binary, Xml };
+enum class LevelForm { CompressedBinary, Binary, Xml, Text };
 
 // The form the extension names (case ignored), or nothing for another extension.
 std::optional<LevelForm> levelFormOf(const std::filesystem::path& path);

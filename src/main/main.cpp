@@ -10,10 +10,10 @@
 #include "debug/DebugConsole.h"
 #include "editor/EditorEntry.h"
 #include "game/GameInput.h"
-#include "play/ReplayStore.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/Application.h"
 #include "platform/store/LocalStore.h"
+#include "play/ReplayStore.h"
 #include "shell/CommandLine.h"
 #include "shell/LevelFileOpen.h"
 #include "shell/Main.h"
@@ -38,19 +38,20 @@ bool useDataFolder(const std::filesystem::path& dir, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const tw::CommandLine line = tw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const tw::CommandLine line =
+        tw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
-    case tw::CommandLine::Action::Help:
-        std::fputs(tw::commandLineHelp().c_str(), stdout);
-        return 0;
-    case tw::CommandLine::Action::Version:
-        std::fputs(tw::commandLineVersion().c_str(), stdout);
-        return 0;
-    case tw::CommandLine::Action::Error:
-        std::fprintf(stderr, "tarrowind: %s\n", line.error.c_str());
-        return 2;
-    case tw::CommandLine::Action::Run:
-        break;
+        case tw::CommandLine::Action::Help:
+            std::fputs(tw::commandLineHelp().c_str(), stdout);
+            return 0;
+        case tw::CommandLine::Action::Version:
+            std::fputs(tw::commandLineVersion().c_str(), stdout);
+            return 0;
+        case tw::CommandLine::Action::Error:
+            std::fprintf(stderr, "tarrowind: %s\n", line.error.c_str());
+            return 2;
+        case tw::CommandLine::Action::Run:
+            break;
     }
 
     std::string error;

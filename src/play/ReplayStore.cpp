@@ -1,6 +1,7 @@
 #include "play/ReplayStore.h"
 
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -68,7 +69,7 @@ std::unique_ptr<LocalStore> ReplayStore::use(std::unique_ptr<LocalStore> store) 
     return previous;
 }
 
-bool ReplayStore::recordWin(int levelIndex, const ReplayLog& log) {
+bool ReplayStore::recordWin(int levelIndex, const ReplayLog& log, const std::string& day) {
     LocalStore* st = isBuiltIn(levelIndex) ? store() : nullptr;
     if (!st) return false;
     auto best = bestRunMs(levelIndex);
@@ -76,6 +77,7 @@ bool ReplayStore::recordWin(int levelIndex, const ReplayLog& log) {
     nlohmann::json runs = section(*st, "best");
     nlohmann::json entry = log.toJson();
     entry["ms"] = log.durationMs();
+    if (!day.empty()) entry["date"] = day;
     runs[levelKey(levelIndex)] = std::move(entry);
     st->set("best", std::move(runs));
     flush(*st);
@@ -105,6 +107,26 @@ std::optional<std::uint64_t> ReplayStore::bestRunMs(int levelIndex) {
         return std::nullopt;
     }
     return (*it)["ms"].get<std::uint64_t>();
+}
+
+std::optional<std::string> ReplayStore::bestRunDate(int levelIndex) {
+    if (!bestRunMs(levelIndex)) return std::nullopt;
+    const nlohmann::json runs = section(*store(), "best");
+    const nlohmann::json& entry = runs[levelKey(levelIndex)];
+    if (!entry.contains("date") || !entry["date"].is_string()) return std::nullopt;
+    std::string day = entry["date"].get<std::string>();
+    // Only a day is shown; anything else a hand-edited store holds is not.
+    if (day.size() != 10 || day[4] != '-' || day[7] != '-') return std::nullopt;
+    return day;
+}
+
+std::string ReplayStore::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
 }
 
 int ReplayStore::recordLoss(int levelIndex) {

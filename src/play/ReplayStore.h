@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "play/ReplayLog.h"
 
@@ -31,11 +32,16 @@ class ReplayStore {
     static std::unique_ptr<LocalStore> use(std::unique_ptr<LocalStore> store);
 
     // Keeps the run when the level has none yet or it is shorter than the one kept; true
-    // when kept. The run's length is its last frame's play time.
-    static bool recordWin(int levelIndex, const ReplayLog& log);
+    // when kept. The run's length is its last frame's play time; the day ("YYYY-MM-DD",
+    // local time, today unless given) is kept with it for the player's records.
+    static bool recordWin(int levelIndex, const ReplayLog& log, const std::string& day = today());
     static std::optional<ReplayLog> bestRun(int levelIndex);
     static bool hasBestRun(int levelIndex);
     static std::optional<std::uint64_t> bestRunMs(int levelIndex);
+    // The day the kept run was set; absent for runs kept before days were recorded.
+    static std::optional<std::string> bestRunDate(int levelIndex);
+    // Today in local time, "YYYY-MM-DD".
+    static std::string today();
 
     // One more loss of the level; the new count.
     static int recordLoss(int levelIndex);

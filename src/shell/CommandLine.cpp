@@ -24,7 +24,7 @@ bool isLevelFileName(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".lvl" || ext == ".bin" || ext == ".lxl" || ext == ".xml";
+    return ext == ".lvl" || ext == ".bin" || ext == ".lxl" || ext == ".xml" || ext == ".txt";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -62,7 +62,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else {
             if (line.levelFile) return failure("only one level file can be played at a time");
             if (!isLevelFileName(arg))
-                return failure(arg + ": not a level file (.lvl, .bin, .lxl or .xml)");
+                return failure(arg + ": not a level file (.lvl, .bin, .lxl, .xml or .txt)");
             line.levelFile = arg;
         }
     }
@@ -73,7 +73,7 @@ std::string commandLineHelp() {
     return "Usage: tarrowind [OPTION]... [FILE]\n"
            "A real-time grid puzzle game: guide a dog and four kids out of every room.\n"
            "\n"
-           "  FILE              play this level file (.lvl, .bin, .lxl or .xml) at once\n"
+           "  FILE              play this level file (.lvl, .bin, .lxl, .xml or .txt)\n"
            "      --windowed    start in a window\n"
            "      --fullscreen  start in full screen\n"
            "      --data-dir DIR\n"

@@ -330,9 +330,16 @@ void Main::listen(std::string_view type, std::function<void(GameEvent&)> handler
 }
 
 void Main::startMenu() {
-    menu_ = std::make_shared<MainMenuScreen>(myad());
+    menu_ = std::make_shared<MainMenuScreen>(myad(), &player_);
     showScreen(menu_);
-    listen(GameEvent::PLAY, [this](GameEvent&) { menuPlay(); });
+    // PLAY with a level comes from the records' watch buttons.
+    listen(GameEvent::PLAY, [this](GameEvent& event) {
+        if (event.params().getNumber("level")) {
+            levelsPlay(event);
+        } else {
+            menuPlay();
+        }
+    });
     listen(GameEvent::RESET, [this](GameEvent&) { reset(); });
     if (!SoundEngine::isPlaying(MAIN_MENU_MUSIC)) {
         SoundEngine::loop(MAIN_MENU_MUSIC, atOnce());

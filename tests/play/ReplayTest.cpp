@@ -127,6 +127,43 @@ TEST_F(BestRuns, TheShortestWinningRunIsKeptAndLongerOnesAreIgnored) {
     EXPECT_EQ(store->flushCount(), 2);
 }
 
+using BestRunDay = StoreFixture;
+
+TEST_F(BestRunDay, TheDayOfTheKeptRunIsKeptWithItAndOnlyThen) {
+    EXPECT_FALSE(ReplayStore::bestRunDate(4));
+    ASSERT_TRUE(ReplayStore::recordWin(4, logOfLength(9000), "2026-12-20"));
+    EXPECT_EQ(ReplayStore::bestRunDate(4), "2026-12-20");
+    // A slower win keeps the old run and its day; a faster one brings its own.
+    EXPECT_FALSE(ReplayStore::recordWin(4, logOfLength(9500), "2026-12-21"));
+    EXPECT_EQ(ReplayStore::bestRunDate(4), "2026-12-20");
+    ASSERT_TRUE(ReplayStore::recordWin(4, logOfLength(8000), "2026-12-22"));
+    EXPECT_EQ(ReplayStore::bestRunDate(4), "2026-12-22");
+    // The run still plays back with the day beside it.
+    ASSERT_TRUE(ReplayStore::bestRun(4).has_value());
+    EXPECT_EQ(ReplayStore::bestRun(4)->durationMs(), 8000u);
+    // Today is a day in the same form.
+    const std::string today = ReplayStore::today();
+    ASSERT_EQ(today.size(), 10u);
+    EXPECT_EQ(today[4], '-');
+    EXPECT_EQ(today[7], '-');
+}
+
+TEST_F(BestRunDay, RunsKeptWithoutADayOrWithAStrangeOneShowNone) {
+    ReplayLog log = logOfLength(5000);
+    nlohmann::json entry = log.toJson();
+    entry["ms"] = 5000;
+    nlohmann::json best = {{"3", entry}};
+    entry["date"] = "yesterday, or so";
+    best["6"] = entry;
+    entry["date"] = 20261224;
+    best["7"] = entry;
+    ReplayStore::store()->set("best", best);
+    for (int level : {3, 6, 7}) {
+        EXPECT_EQ(ReplayStore::bestRunMs(level), 5000u) << level;
+        EXPECT_FALSE(ReplayStore::bestRunDate(level)) << level;
+    }
+}
+
 using Losses = StoreFixture;
 
 TEST_F(Losses, TheSolutionIsOfferedFromTheSecondLossOfABuiltInLevel) {

@@ -51,7 +51,7 @@ TEST(CommandLine, BadWordsGiveOneLineSayingWhat) {
         {{"--data-dir="}, "--data-dir needs a folder"},
         {{"--windowed", "--fullscreen"}, "cannot both be given"},
         {{"a.lvl", "b.lvl"}, "only one level file"},
-        {{"notes.txt"}, "notes.txt: not a level file"},
+        {{"notes.doc"}, "notes.doc: not a level file"},
         {{"noextension"}, "not a level file"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/TemporaryStoreFolder.h"
+#include "play/ReplayStore.h"
 #include "shell/Global.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/screens/EndScreen.h"
@@ -828,6 +829,35 @@ TEST_F(ShellTest, AStartMessageIsShownOnceOverTheMenu) {
     auto text = std::dynamic_pointer_cast<TextField>(graphic->getChildByName("text_txt"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "odd.lvl: data is not zlib");
+}
+
+}  // namespace
+}  // namespace tw::testing
+
+namespace tw::testing {
+namespace {
+
+TEST_F(ShellTest, ARunChosenInTheMenusRecordsIsWatched) {
+    auto previous = ReplayStore::use(std::make_unique<MemoryStore>(ReplayStore::STORE_NAME));
+    auto solution = ReplayStore::solution(0);
+    ASSERT_TRUE(solution);
+    ASSERT_TRUE(ReplayStore::recordWin(0, *solution, "2026-12-24"));
+    start(progressRecord({C, N}));
+    settle();
+    ASSERT_EQ(state(), Main::MENU);
+    report(GameEvent::PLAY, EventParams::make({{"level", 0}, {"watch", true}}));
+    settle();
+    ASSERT_EQ(state(), Main::GAME);
+    ASSERT_NE(shell->game(), nullptr);
+    EXPECT_TRUE(shell->game()->isWatching());
+    EXPECT_EQ(shell->game()->levelIndex(), 0);
+    // PLAY alone still goes on as the menu's PLAY always did.
+    shell->fadeToState(Main::MENU);
+    settle();
+    report(GameEvent::PLAY);
+    settle();
+    EXPECT_EQ(state(), Main::LEVELS);
+    ReplayStore::use(std::move(previous));
 }
 
 }  // namespace

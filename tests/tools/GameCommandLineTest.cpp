@@ -34,7 +34,7 @@ TEST_F(GameCommandLine, ABadArgumentOrAnUnplayableFileGivesOneLineAndExitTwo) {
     };
     const Case cases[] = {
         {{"--bogus"}, "tarrowind: unknown option '--bogus'"},
-        {{"notes.txt"}, "tarrowind: notes.txt: not a level file"},
+        {{"notes.doc"}, "tarrowind: notes.doc: not a level file"},
         {{at("missing.lvl").string()}, "missing.lvl: No such file or directory"},
         {{at("garbage.lvl").string()}, "garbage.lvl: "},
     };

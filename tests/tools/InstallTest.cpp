@@ -31,17 +31,15 @@ class Installed : public ScratchFolderTest<> {
 };
 
 TEST_F(Installed, LaysOutTheDesktopProgram) {
-    for (const char* path : {"bin/tarrowind", "bin/tarrowind-level",
-                             "share/tarrowind/graphics/library.json",
-                             "share/tarrowind/graphics/tiles.svg",
-                             "share/tarrowind/sounds/InGameMusic.wav",
-                             "share/applications/tarrowind.desktop",
-                             "share/metainfo/io.github.tarrowind.Tarrowind.metainfo.xml",
-                             "share/mime/packages/tarrowind.xml",
-                             "share/icons/hicolor/48x48/apps/tarrowind.png",
-                             "share/icons/hicolor/128x128/apps/tarrowind.png",
-                             "share/icons/hicolor/256x256/apps/tarrowind.png",
-                             "share/icons/hicolor/scalable/apps/tarrowind.svg"}) {
+    for (const char* path :
+         {"bin/tarrowind", "bin/tarrowind-level", "share/tarrowind/graphics/library.json",
+          "share/tarrowind/graphics/tiles.svg", "share/tarrowind/sounds/InGameMusic.wav",
+          "share/applications/tarrowind.desktop",
+          "share/metainfo/io.github.tarrowind.Tarrowind.metainfo.xml",
+          "share/mime/packages/tarrowind.xml", "share/icons/hicolor/48x48/apps/tarrowind.png",
+          "share/icons/hicolor/128x128/apps/tarrowind.png",
+          "share/icons/hicolor/256x256/apps/tarrowind.png",
+          "share/icons/hicolor/scalable/apps/tarrowind.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix_ / path)) << path;
     }
     // A PNG of the size its folder names: width and height are the IHDR's first words.
@@ -51,7 +49,8 @@ TEST_F(Installed, LaysOutTheDesktopProgram) {
     auto word = [&](std::size_t at) {
         return (static_cast<unsigned char>(png[at]) << 24) |
                (static_cast<unsigned char>(png[at + 1]) << 16) |
-               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
     };
     EXPECT_EQ(word(16), 128u);
     EXPECT_EQ(word(20), 128u);
@@ -66,8 +65,8 @@ TEST_F(Installed, TheLevelToolPlaysAndDrawsFromTheInstalledData) {
     EXPECT_EQ(play.status, 0) << play.err;
     EXPECT_NE(play.out.find("outcome: won"), std::string::npos) << play.out;
 
-    ToolRun render =
-        runTool(tool, {"render", "builtin:0", "--out", at("l1.png").string(), "--at-ms", "3000"}, dir_);
+    ToolRun render = runTool(
+        tool, {"render", "builtin:0", "--out", at("l1.png").string(), "--at-ms", "3000"}, dir_);
     EXPECT_EQ(render.status, 0) << render.err;
     EXPECT_EQ(render.err.find("[Assets] ERROR"), std::string::npos) << render.err;
     EXPECT_GT(fs::file_size(at("l1.png")), 10000u);
@@ -75,8 +74,8 @@ TEST_F(Installed, TheLevelToolPlaysAndDrawsFromTheInstalledData) {
     // The same render with the installed graphics gone fails to find its art: the installed
     // tool did not fall back on the build or source tree.
     fs::rename(prefix_ / "share/tarrowind", prefix_ / "share/moved-away");
-    ToolRun bare =
-        runTool(tool, {"render", "builtin:0", "--out", at("l2.png").string(), "--at-ms", "3000"}, dir_);
+    ToolRun bare = runTool(
+        tool, {"render", "builtin:0", "--out", at("l2.png").string(), "--at-ms", "3000"}, dir_);
     EXPECT_NE(bare.err.find("[Assets] ERROR"), std::string::npos) << bare.err;
 }
 
@@ -126,9 +125,9 @@ namespace {
 TEST(DesktopFiles, ValidateWithTheDesktopsOwnTools) {
     const std::string dist = std::string(TW_SOURCE_DIR) + "/dist/";
     auto scratch = scratchFolder("tw-desktop-files");
-    ToolRun metainfo = runTool("appstreamcli",
-                               {"validate", "--no-net", dist + "io.github.tarrowind.Tarrowind.metainfo.xml"},
-                               scratch);
+    ToolRun metainfo = runTool(
+        "appstreamcli",
+        {"validate", "--no-net", dist + "io.github.tarrowind.Tarrowind.metainfo.xml"}, scratch);
     EXPECT_EQ(metainfo.status, 0) << metainfo.out << metainfo.err;
     ToolRun desktop = runTool("desktop-file-validate", {dist + "tarrowind.desktop"}, scratch);
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;

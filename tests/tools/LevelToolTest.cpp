@@ -1,6 +1,8 @@
 // tarrowind-level convert and info, run as a separate process on files in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include "ToolRun.h"
 
@@ -80,8 +82,8 @@ TEST_F(LevelTool, ConvertRoundTripsEveryTypeCodeThroughEveryForm) {
     ASSERT_EQ(original.size(), 2u);
     ASSERT_GT(original[0]->size(), 20);
 
-    const std::string chain[] = {kFixture,    at("a.lvl"), at("b.bin"),
-                                 at("c.lxl"), at("d.xml"), at("e.LVL")};
+    const std::string chain[] = {kFixture,    at("a.lvl"), at("b.bin"), at("c.lxl"),
+                                 at("d.xml"), at("t.txt"), at("e.LVL")};
     for (std::size_t i = 1; i < std::size(chain); ++i) {
         const ToolRun r = run({"convert", chain[i - 1], chain[i]});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -93,6 +95,11 @@ TEST_F(LevelTool, ConvertRoundTripsEveryTypeCodeThroughEveryForm) {
     expectSameLevel(readXml(slurp(at("d.xml"))), original, "d.xml");
     expectSameLevel(readCompressed(slurp(at("e.LVL"))), original, "e.LVL");
     EXPECT_EQ(slurp(at("a.lvl")), slurp(at("e.LVL")));
+    // The text form is one line of text, the level compressed in it.
+    const std::string text = slurp(at("t.txt"));
+    EXPECT_EQ(text.rfind("TWL1:", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(slurp(at("c.lxl")).find("\n    <model>\n        <"),
               slurp(at("c.lxl")).find("<model>") - 5);
 }

@@ -14,6 +14,7 @@
 #include "Command.h"
 #include "level/LevelBinary.h"
 #include "level/LevelFile.h"
+#include "level/LevelText.h"
 #include "level/LevelXml.h"
 #include "level/Zlib.h"
 
@@ -21,7 +22,7 @@ namespace tw::leveltool {
 
 LevelForm formOf(const std::string& path) {
     if (auto form = levelFormOf(path)) return *form;
-    throw ToolError(path, "unknown level file extension (use .lvl, .bin, .lxl or .xml)");
+    throw ToolError(path, "unknown level file extension (use .lvl, .bin, .lxl, .xml or .txt)");
 }
 
 BundleList readLevelFile(const std::string& path) {
@@ -43,7 +44,12 @@ void writeLevelFile(const std::string& path, const BundleList& saves) {
         } else {
             ByteBuffer out;
             LevelBinary::write(saves, out);
-            bytes = form == LevelForm::CompressedBinary ? zlibCompress(out.bytes()) : out.bytes();
+            if (form == LevelForm::Text) {
+                const std::string text = levelToText(out.bytes()) + "\n";
+                bytes.assign(text.begin(), text.end());
+            } else {
+                bytes = form == LevelForm::CompressedBinary ? zlibCompress(out.bytes()) : out.bytes();
+            }
         }
     } catch (const LevelFormatError& e) {
         throw ToolError(path, e.what());

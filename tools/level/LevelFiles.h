@@ -1,5 +1,6 @@
 // Reading and writing level files by their extension, on the save Bundles alone (no model
-// classes): ".lvl" zlib-compressed binary, ".bin" uncompressed binary, ".lxl" or ".xml" XML.
+// classes): ".lvl" zlib-compressed binary, ".bin" uncompressed binary, ".lxl" or ".xml" XML,
+// ".txt" the one-line text form for sharing.
 #pragma once
 
 #include <string>

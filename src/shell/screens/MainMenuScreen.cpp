@@ -5,12 +5,14 @@
 #include "ads/Ad.h"
 #include "debug/Debug.h"
 #include "game/GameEvent.h"
+#include "game/Player.h"
 #include "platform/assets/Assets.h"
+#include "shell/screens/RecordsPanel.h"
 #include "ui/DBManager.h"
 
 namespace tw {
 
-MainMenuScreen::MainMenuScreen(Ad* ad) {
+MainMenuScreen::MainMenuScreen(Ad* ad, const Player* player) : player_(player) {
     Assets::populate(*this, "MainMenuScreen");
     clicks_.emplace_back(*this, "play_btn", [this] { play(); });
     clicks_.emplace_back(*this, "settings_btn", [this] { openSettings(); });
@@ -52,8 +54,32 @@ void MainMenuScreen::askClearSave() {
 }
 
 void MainMenuScreen::showRanking() {
-    // The ranking asks for a leaderboard display, which the advert service does not offer.
-    Debug::info("No leaderboard is available.");
+    if (records_) return;
+    playButtonSound();
+    // No leaderboard is online: the ranking is this player's own best runs.
+    std::weak_ptr<DisplayObject> weakSelf = weak_from_this();
+    records_ = std::make_shared<RecordsPanel>(
+        levelRecords(player_ ? *player_ : Player()),
+        [weakSelf](int level) {
+            auto self = std::dynamic_pointer_cast<MainMenuScreen>(weakSelf.lock());
+            if (!self) return;
+            playButtonSound();
+            GameEvent event(std::string(GameEvent::PLAY),
+                            EventParams::make({{"level", level}, {"watch", true}}));
+            self->dispatchEvent(event);
+        },
+        [weakSelf] {
+            if (auto self = std::dynamic_pointer_cast<MainMenuScreen>(weakSelf.lock()))
+                self->closeRanking();
+        });
+    addChild(records_);
+}
+
+void MainMenuScreen::closeRanking() {
+    if (!records_) return;
+    playButtonSound();
+    removeChild(*records_);
+    records_.reset();
 }
 
 }  // namespace tw

@@ -96,11 +96,15 @@ TEST_F(MainMenuScreenTest, YesAfterTheMenuIsGoneReportsNothing) {
     EXPECT_FALSE(DBManager::hasDialogBox());
 }
 
-TEST_F(MainMenuScreenTest, RankingIsSilentAndReportsNothing) {
+TEST_F(MainMenuScreenTest, RankingOpensThePlayersRecordsAndReportsNothing) {
     clickChild(*menu, "RankingBtn");
-    EXPECT_EQ(buttonSounds(), 0);
+    EXPECT_EQ(buttonSounds(), 1);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(DBManager::hasDialogBox());
+    ASSERT_NE(menu->records(), nullptr);
+    // A second click on the covered button opens no second panel.
+    clickChild(*menu, "RankingBtn");
+    EXPECT_EQ(buttonSounds(), 1);
 }
 
 TEST_F(MainMenuScreenTest, ButtonsOfTheDialogAreOverTheMenu) {
