@@ -46,6 +46,8 @@ set(CPACK_PACKAGE_CONTACT "Tarrowind developers <tarrowind@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The package carries the programs without their debugging symbols.
+set(CPACK_STRIP_FILES ON)
 # The shared libraries the executables link, as dpkg-shlibdeps finds them; the fonts are
 # looked up by name at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
