@@ -32,6 +32,7 @@
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/display/Container.h"
 #include "world/LevelValidator.h"
+#include "world/PlayField.h"
 
 namespace tw {
 
@@ -45,11 +46,12 @@ class TrackableValues;
 class Editor : public Sprite {
   public:
     static constexpr unsigned KERNEL_FPS = 10;
-    static constexpr double VIEW_X = 120;
-    static constexpr double VIEW_Y = 20;
-    static constexpr double VIEW_WIDTH = 660;
-    static constexpr double VIEW_HEIGHT = 510;
-    static constexpr double TILE_SIZE = 30;
+    // The camera view's rectangle, in stage pixels, and one cell, in view pixels.
+    static constexpr double VIEW_X = PlayField::VIEW_STAGE_X;
+    static constexpr double VIEW_Y = PlayField::VIEW_STAGE_Y;
+    static constexpr double VIEW_WIDTH = PlayField::VIEW_WIDTH;
+    static constexpr double VIEW_HEIGHT = PlayField::VIEW_HEIGHT;
+    static constexpr double TILE_SIZE = PlayField::CELL_PIXELS;
     static constexpr std::size_t MAX_UNDO = 200;
     // An unsaved change is written to the autosave file at most this often.
     static constexpr std::uint64_t AUTOSAVE_DELAY_MS = 1000;

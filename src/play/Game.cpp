@@ -27,6 +27,7 @@
 #include "ui/DBManager.h"
 #include "ui/FocusRing.h"
 #include "world/Character.h"
+#include "world/CharacterRoster.h"
 #include "world/FixedTiles.h"
 #include "world/GameKernel.h"
 #include "world/Levels.h"
@@ -36,13 +37,10 @@ namespace tw {
 
 namespace {
 
-struct CharacterKey {
-    const char* key;
-    const char* classname;
-};
-
-constexpr std::array<CharacterKey, 5> CHARACTER_KEYS = {
-    {{"1", "dog"}, {"2", "bigKid"}, {"3", "girlKid"}, {"4", "heavyKid"}, {"5", "nerdKid"}}};
+// The number key that selects a character, by its default code.
+std::uint32_t numberKeyCode(const CharacterEntry& entry) {
+    return GameInput::toKeyCode(std::string(1, entry.numberKey));
+}
 
 // The play's token: false once destroyed, expired once gone.
 bool live(const std::weak_ptr<bool>& alive) {
@@ -509,8 +507,8 @@ void Game::handleInput() {
 
 bool Game::handleCharacterKeys() {
     std::string pressed;
-    for (const auto& entry : CHARACTER_KEYS) {
-        if (!input_->keyOnce(GameInput::toKeyCode(entry.key))) continue;
+    for (const auto& entry : CHARACTER_ROSTER) {
+        if (!input_->keyOnce(numberKeyCode(entry))) continue;
         pressed = entry.classname;
         break;
     }
@@ -519,17 +517,17 @@ bool Game::handleCharacterKeys() {
         // buttons) stands for the number key of the character it reaches, so both obey the
         // same rules and a log replays either as the key.
         PlayInput::Choices selectable;
-        for (const auto& entry : CHARACTER_KEYS) {
-            Character* candidate = firstCharacter(entry.classname);
+        for (const auto& entry : CHARACTER_ROSTER) {
+            Character* candidate = firstCharacter(std::string(entry.classname));
             if (candidate && !candidate->isLocked) {
-                selectable.emplace_back(entry.classname, GameInput::toKeyCode(entry.key));
+                selectable.emplace_back(entry.classname, numberKeyCode(entry));
             }
         }
         Character* current = selectedCharacter();
         const std::uint32_t code =
             input_->cycledCharacterKey(selectable, current ? current->classname() : "");
-        for (const auto& entry : CHARACTER_KEYS) {
-            if (code != 0 && GameInput::toKeyCode(entry.key) == code) pressed = entry.classname;
+        for (const auto& entry : CHARACTER_ROSTER) {
+            if (code != 0 && numberKeyCode(entry) == code) pressed = entry.classname;
         }
         if (pressed.empty()) return true;
     }

@@ -36,6 +36,7 @@
 #include "play/ReplayLog.h"
 #include "play/Rewind.h"
 #include "play/WatchedRun.h"
+#include "world/PlayField.h"
 
 namespace tw {
 
@@ -51,10 +52,11 @@ class TrackableValues;
 class Game : public Sprite, public HudHost {
   public:
     static constexpr unsigned KERNEL_FPS = 10;
-    static constexpr double VIEW_X = 120;
-    static constexpr double VIEW_Y = 20;
-    static constexpr double VIEW_WIDTH = 660;
-    static constexpr double VIEW_HEIGHT = 510;
+    // The camera view's rectangle, in stage pixels.
+    static constexpr double VIEW_X = PlayField::VIEW_STAGE_X;
+    static constexpr double VIEW_Y = PlayField::VIEW_STAGE_Y;
+    static constexpr double VIEW_WIDTH = PlayField::VIEW_WIDTH;
+    static constexpr double VIEW_HEIGHT = PlayField::VIEW_HEIGHT;
     static constexpr std::uint64_t SELECT_GLOW_DELAY_MS = 2000;
     static constexpr std::uint64_t WIN_DIALOG_DELAY_MS = 2100;
     static constexpr std::uint64_t LOSE_DIALOG_DELAY_MS = 1500;

@@ -14,6 +14,7 @@
 #include "ui/DBManager.h"
 #include "ui/TextButton.h"
 #include "world/Character.h"
+#include "world/CharacterRoster.h"
 #include "world/WorldSound.h"
 
 namespace tw {
@@ -33,8 +34,11 @@ constexpr double EDITOR_BUTTON_HEIGHT = 26;
 }  // namespace
 
 const std::vector<std::string>& Hud::characterClassnames() {
-    static const std::vector<std::string> names = {"dog", "bigKid", "girlKid", "heavyKid",
-                                                   "nerdKid"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& entry : CHARACTER_ROSTER) out.emplace_back(entry.classname);
+        return out;
+    }();
     return names;
 }
 

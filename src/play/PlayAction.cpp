@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "play/Hud.h"
+#include "world/CharacterRoster.h"
 
 namespace tw {
 
@@ -71,8 +71,7 @@ std::vector<PlayAction> parsePlayActions(const std::string& text) {
         if (verb == "choose") {
             action.kind = PlayAction::Kind::Choose;
             words >> action.classname;
-            const auto& names = Hud::characterClassnames();
-            if (std::find(names.begin(), names.end(), action.classname) == names.end()) {
+            if (!isRosterCharacter(action.classname)) {
                 fail("unknown character '" + action.classname + "'");
             }
         } else if (verb == "pause" || verb == "resume") {

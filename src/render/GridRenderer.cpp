@@ -79,7 +79,7 @@ int channel(std::uint32_t rgb, int shift) {
 // into a pass along each pixel row and a table along the columns, so a pixel costs a few
 // multiplications.
 void paintVoid(BitmapData& floor, int columns, int rows, const GridRenderer::VoidMask& outside) {
-    constexpr int w = TileRenderer::tilew, h = TileRenderer::tileh;
+    constexpr int w = TileRenderer::TILE_WIDTH, h = TileRenderer::TILE_HEIGHT;
     const std::vector<int> steps = stepsFromRooms(columns, rows, outside);
     const auto stepsAt = [&](int column, int row) {
         column = std::clamp(column, 0, columns - 1);
@@ -218,7 +218,7 @@ GridRenderer::VoidMask GridRenderer::findVoid(const Grid& grid) {
 void GridRenderer::paint(BitmapData& floor, int columns, int rows,
                          const std::vector<CellLook>& looks, const VoidMask& outside,
                          const std::shared_ptr<BitmapData>& tile) {
-    constexpr int w = TileRenderer::tilew, h = TileRenderer::tileh;
+    constexpr int w = TileRenderer::TILE_WIDTH, h = TileRenderer::TILE_HEIGHT;
     const std::uint32_t dark = darken(FLOOR_BLUE), light = lighten(FLOOR_BLUE);
     const bool anyVoid = std::find(outside.begin(), outside.end(), true) != outside.end();
     Shape cell;
@@ -254,7 +254,7 @@ void GridRenderer::paint(BitmapData& floor, int columns, int rows,
 
 std::shared_ptr<BitmapData> GridRenderer::drawFloor(int columns, int rows,
                                                     const std::shared_ptr<BitmapData>& tile) {
-    constexpr int w = TileRenderer::tilew, h = TileRenderer::tileh;
+    constexpr int w = TileRenderer::TILE_WIDTH, h = TileRenderer::TILE_HEIGHT;
     auto floor = std::make_shared<BitmapData>(columns * w, rows * h, false, 0xFF000000);
     paint(*floor, columns, rows, drawLooks(columns, rows), {}, tile);
     return floor;
@@ -265,7 +265,7 @@ void GridRenderer::activate() {
     const auto* grid = dynamic_cast<const Grid*>(prop());
     columns_ = grid ? grid->columns : 1;
     rows_ = grid ? grid->rows : 1;
-    constexpr int w = TileRenderer::tilew, h = TileRenderer::tileh;
+    constexpr int w = TileRenderer::TILE_WIDTH, h = TileRenderer::TILE_HEIGHT;
     tile_ = Assets::createBitmapData(tileClass_);
     looks_ = drawLooks(columns_, rows_);
     painted_ = false;

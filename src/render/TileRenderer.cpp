@@ -8,6 +8,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/MovieClip.h"
 #include "platform/tween/Tween.h"
+#include "world/CharacterRoster.h"
 #include "world/FixedTiles.h"
 #include "world/Grid.h"
 #include "world/Monsters.h"
@@ -47,13 +48,13 @@ void TileRenderer::activate() {
     if (isActive()) return;
     // The pixel position at once, so that a slide never starts from the cell numbers.
     if (const Prop* p = prop()) {
-        drawnX_ = prevPixelX_ = tilew * p->x();
-        drawnY_ = prevPixelY_ = tileh * p->y();
+        drawnX_ = prevPixelX_ = TILE_WIDTH * p->x();
+        drawnY_ = prevPixelY_ = TILE_HEIGHT * p->y();
     }
     DisplayObjectRenderer::activate();
     if (const Tile* t = tile()) {
-        bounds_.width = tilew * t->width;
-        bounds_.height = tileh * t->height;
+        bounds_.width = TILE_WIDTH * t->width;
+        bounds_.height = TILE_HEIGHT * t->height;
     }
     updateBounds();
 }
@@ -61,15 +62,15 @@ void TileRenderer::activate() {
 void TileRenderer::beginUpdate(std::uint64_t stepTime, std::uint64_t stepDt) {
     if (!lerpValues_ || !prop()) return;
     Renderer::beginUpdate(stepTime, stepDt);
-    prevPixelX_ = tilew * prop()->x();
-    prevPixelY_ = tileh * prop()->y();
+    prevPixelX_ = TILE_WIDTH * prop()->x();
+    prevPixelY_ = TILE_HEIGHT * prop()->y();
 }
 
 void TileRenderer::update(std::uint64_t renderTime, std::uint64_t frameDt, std::uint64_t stepDt) {
     if (!prop()) return;
     Renderer::update(renderTime, frameDt, stepDt);
-    const double pixelX = tilew * prop()->x();
-    const double pixelY = tileh * prop()->y();
+    const double pixelX = TILE_WIDTH * prop()->x();
+    const double pixelY = TILE_HEIGHT * prop()->y();
     if (lerpValues_) {
         drawnX_ = lerp(prevPixelX_, pixelX, lerpFactor());
         drawnY_ = lerp(prevPixelY_, pixelY, lerpFactor());
@@ -193,13 +194,15 @@ void HoleRenderer::init(Prop* prop, Kernel* kernel) {
 }
 
 void HoleRenderer::handleKilledSomething(const InputData& data) {
-    static const std::unordered_map<std::string, int> frames = {
-        {"bullMonster", 2}, {"nerdKid", 3}, {"dog", 4},
-        {"girlKid", 5},     {"bigKid", 6},  {"heavyKid", 7},
-    };
+    // The bull is the one monster a hole swallows; each character has its own picture.
+    constexpr int BULL_FRAME = 2;
     if (!data.activator) return;
-    auto it = frames.find(data.activator->classname());
-    if (it != frames.end()) showFrame(it->second);
+    const std::string& classname = data.activator->classname();
+    if (classname == "bullMonster") {
+        showFrame(BULL_FRAME);
+    } else if (const CharacterEntry* entry = rosterEntry(classname)) {
+        showFrame(entry->holeFrame);
+    }
 }
 
 // ---- Monster walls ----

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "render/DisplayObjectRenderer.h"
+#include "world/PlayField.h"
 
 namespace tw {
 
@@ -20,8 +21,9 @@ class Tile;
 
 class TileRenderer : public DisplayObjectRenderer {
   public:
-    static constexpr int tilew = 30;
-    static constexpr int tileh = 30;
+    // One cell, in view pixels.
+    static constexpr int TILE_WIDTH = PlayField::CELL_PIXELS;
+    static constexpr int TILE_HEIGHT = PlayField::CELL_PIXELS;
 
     explicit TileRenderer(std::shared_ptr<DisplayObject> graphic = nullptr);
 

@@ -19,15 +19,17 @@
 #include "shell/Main.h"
 #include "ui/DBManager.h"
 #include "world/Character.h"
+#include "world/CharacterRoster.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
+#include "world/PlayField.h"
 #include "world/WorldSound.h"
 
 namespace tw {
 
 namespace {
 
-constexpr double CELL = 30;
+constexpr double CELL = PlayField::CELL_PIXELS;
 constexpr double PAD_X = 12;
 constexpr double KEY_GAP = 5;
 constexpr double ITEM_GAP = 10;
@@ -56,7 +58,8 @@ Settings& settings() {
 void readShow(Settings& s) {
     s.show = true;
     if (!s.store) return;
-    if (const nlohmann::json* value = s.store->get(KeyHints::SHOW_KEY); value && value->is_boolean())
+    if (const nlohmann::json* value = s.store->get(KeyHints::SHOW_KEY);
+        value && value->is_boolean())
         s.show = value->get<bool>();
 }
 
@@ -81,19 +84,10 @@ bool sdlGamepadConnected() {
     return false;
 }
 
-// The characters in key order, with the action key that selects each and its verb.
-struct CharacterInfo {
-    const char* classname;
-    GameAction select;
-    const char* verb;
-};
-constexpr std::array<CharacterInfo, 5> CHARACTERS = {{
-    {"dog", GameAction::Dog, "bark"},
-    {"bigKid", GameAction::BigKid, "jump"},
-    {"girlKid", GameAction::GirlKid, "scream"},
-    {"heavyKid", GameAction::HeavyKid, "roll"},
-    {"nerdKid", GameAction::NerdKid, "repair"},
-}};
+// The action that selects a character: the character actions follow the roster's order.
+GameAction selectAction(const CharacterEntry& entry) {
+    return static_cast<GameAction>(static_cast<int>(GameAction::Dog) + (entry.numberKey - '1'));
+}
 
 KeyBindings::Keys keysOf(GameAction action) {
     return GameInput::keyBindings().keys(action, GameInput::altDirKeys());
@@ -124,8 +118,8 @@ std::string shortDirName(std::uint32_t code) {
 // One set of four direction keys (up, left, down, right): "Arrows", "WASD", or the four
 // names apart when they are not all letters.
 std::string dirSetName(const std::array<std::uint32_t, 4>& codes) {
-    if (codes == std::array<std::uint32_t, 4>{KeyCode::UP, KeyCode::LEFT, KeyCode::DOWN,
-                                              KeyCode::RIGHT})
+    if (codes ==
+        std::array<std::uint32_t, 4>{KeyCode::UP, KeyCode::LEFT, KeyCode::DOWN, KeyCode::RIGHT})
         return "Arrows";
     std::string joined;
     bool letters = true;
@@ -166,12 +160,11 @@ std::optional<std::string> moveKeys() {
 
 std::optional<std::string> chooseKeys(const std::vector<std::string>& classnames) {
     std::vector<std::string> names;
-    for (const CharacterInfo& info : CHARACTERS) {
-        const bool inLevel = classnames.empty() ||
-                             std::find(classnames.begin(), classnames.end(), info.classname) !=
-                                 classnames.end();
+    for (const CharacterEntry& entry : CHARACTER_ROSTER) {
+        const bool inLevel = classnames.empty() || std::find(classnames.begin(), classnames.end(),
+                                                             entry.classname) != classnames.end();
         if (!inLevel) continue;
-        if (auto name = firstKeyName(info.select)) names.push_back(*name);
+        if (auto name = firstKeyName(selectAction(entry))) names.push_back(*name);
     }
     if (names.empty()) return "Click";
     // Three or more digits in a row read as a range.
@@ -194,10 +187,8 @@ std::optional<std::string> chooseKeys(const std::vector<std::string>& classnames
 }
 
 std::string verbOf(const std::string& classname) {
-    for (const CharacterInfo& info : CHARACTERS) {
-        if (classname == info.classname) return info.verb;
-    }
-    return "act";
+    const CharacterEntry* entry = rosterEntry(classname);
+    return entry ? std::string(entry->verb) : "act";
 }
 
 std::shared_ptr<TextField> makeText(const std::string& text, std::uint32_t color, bool bold,
@@ -345,8 +336,9 @@ bool KeyHints::allUsed() const {
     // A hint left off the strip (its action has no key) cannot be used; it does not hold
     // the strip up.
     auto onStrip = [this](KeyHint hint) {
-        return items_.empty() || std::any_of(items_.begin(), items_.end(),
-                                             [hint](const Item& item) { return item.hint == hint; });
+        return items_.empty() ||
+               std::any_of(items_.begin(), items_.end(),
+                           [hint](const Item& item) { return item.hint == hint; });
     };
     const std::vector<KeyHint>& hints = hintsFor(level_);
     return std::all_of(hints.begin(), hints.end(),
@@ -358,10 +350,9 @@ void KeyHints::observe(bool visible) {
     Game& game = *game_;
 
     // Held keys only: the play's own once-reports must stay untouched.
-    const bool moveHeld = GameInput::actionKey(GameAction::Up) ||
-                          GameInput::actionKey(GameAction::Left) ||
-                          GameInput::actionKey(GameAction::Down) ||
-                          GameInput::actionKey(GameAction::Right);
+    const bool moveHeld =
+        GameInput::actionKey(GameAction::Up) || GameInput::actionKey(GameAction::Left) ||
+        GameInput::actionKey(GameAction::Down) || GameInput::actionKey(GameAction::Right);
     if (moveHeld && !observed_.moveHeld) {
         observed_.moveHeldSince = now;
         observed_.holdSteps = 0;
@@ -525,8 +516,7 @@ void KeyHints::place() {
     }
     const double width = strip_->width();
     const double centre = Game::VIEW_X + Game::VIEW_WIDTH / 2;
-    strip_->setPosition(std::max(0.0, std::min(centre - width / 2, stageWidth_ - width)),
-                        *rowY_);
+    strip_->setPosition(std::max(0.0, std::min(centre - width / 2, stageWidth_ - width)), *rowY_);
 }
 
 void KeyHints::fade(std::uint64_t elapsed, bool visible) {

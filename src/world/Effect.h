@@ -7,13 +7,14 @@
 #include <string>
 
 #include "engine/Prop.h"
+#include "world/PlayField.h"
 
 namespace tw {
 
 class Effect : public Prop {
   public:
-    static constexpr int TILE_WIDTH = 30;
-    static constexpr int TILE_HEIGHT = 30;
+    static constexpr int TILE_WIDTH = PlayField::CELL_PIXELS;
+    static constexpr int TILE_HEIGHT = PlayField::CELL_PIXELS;
 
     Effect();
     static void defineClass();

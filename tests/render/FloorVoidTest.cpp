@@ -133,7 +133,7 @@ class FloorVoidTest : public RenderFixture {
         for (int y = 0; y < floor.height(); ++y) {
             for (int x = 0; x < floor.width(); ++x) {
                 if (floor.getPixel32(x, y) != reference.getPixel32(x, y)) {
-                    changed[(x / TileRenderer::tilew) * ROWS + y / TileRenderer::tileh] = true;
+                    changed[(x / TileRenderer::TILE_WIDTH) * ROWS + y / TileRenderer::TILE_HEIGHT] = true;
                 }
             }
         }
@@ -181,7 +181,7 @@ TEST_F(FloorVoidTest, VoidIsDarkAndEveryOtherCellIsTheFloorOfBefore) {
             if (!isVoid(column, row)) continue;
             ++voidCells;
             // Darker than any floor: the floor's blue never falls this low.
-            const int x = column * TileRenderer::tilew, y = row * TileRenderer::tileh;
+            const int x = column * TileRenderer::TILE_WIDTH, y = row * TileRenderer::TILE_HEIGHT;
             for (const auto& [dx, dy] : {std::pair{0, 0}, {15, 15}, {29, 29}}) {
                 const std::uint32_t p = floor.getPixel32(x + dx, y + dy);
                 EXPECT_LE(p & 0xFF, 0x40u) << "cell (" << column << ", " << row << ")";

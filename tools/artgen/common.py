@@ -53,7 +53,18 @@ CHARACTER_COLOURS = {
     "nerdKid": "#52c46a",
 }
 
-CHARACTERS = ["dog", "bigKid", "girlKid", "heavyKid", "nerdKid"]
+def _roster():
+    """The characters in key order, read from the game's one roster table."""
+    import pathlib
+    import re
+    header = pathlib.Path(__file__).resolve().parents[2] / "src" / "world" / "CharacterRoster.h"
+    rows = re.findall(r"^\s*\{\"(\w+)\",\s*'(\d)'", header.read_text(), re.M)
+    if not rows:
+        raise SystemExit(f"no characters found in {header}")
+    return [name for name, _ in sorted(rows, key=lambda row: row[1])]
+
+
+CHARACTERS = _roster()
 MONSTERS = ["patrolMonster", "genieMonster", "ghostMonster", "bullMonster", "monsterWall"]
 
 COMMON_DEFS = """

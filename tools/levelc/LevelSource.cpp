@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "world/CharacterRoster.h"
+
 namespace tw::levelc {
 
 namespace {
@@ -31,15 +33,17 @@ int toInt(const std::string& key, const std::string& value) {
 }  // namespace
 
 std::map<char, TileKind> defaultLegend() {
-    return {
-        {'#', {"wall", {}}},          {'S', {"spikes", {}}},       {'T', {"tunnel", {}}},
-        {'|', {"bars", {}}},          {'O', {"hole", {}}},         {'*', {"collectible", {}}},
-        {'B', {"pushBlock", {}}},     {'w', {"wire", {}}},         {'+', {"powerSource", {}}},
-        {'=', {"monsterWall", {}}},   {'d', {"dog", {}}},          {'b', {"bigKid", {}}},
-        {'g', {"girlKid", {}}},       {'h', {"heavyKid", {}}},     {'n', {"nerdKid", {}}},
-        {'P', {"patrolMonster", {}}}, {'G', {"genieMonster", {}}}, {'H', {"ghostMonster", {}}},
-        {'X', {"bullMonster", {}}},
+    std::map<char, TileKind> legend = {
+        {'#', {"wall", {}}},         {'S', {"spikes", {}}},        {'T', {"tunnel", {}}},
+        {'|', {"bars", {}}},         {'O', {"hole", {}}},          {'*', {"collectible", {}}},
+        {'B', {"pushBlock", {}}},    {'w', {"wire", {}}},          {'+', {"powerSource", {}}},
+        {'=', {"monsterWall", {}}},  {'P', {"patrolMonster", {}}}, {'G', {"genieMonster", {}}},
+        {'H', {"ghostMonster", {}}}, {'X', {"bullMonster", {}}},
     };
+    for (const auto& entry : CHARACTER_ROSTER) {
+        legend[entry.mapLetter] = {std::string(entry.classname), {}};
+    }
+    return legend;
 }
 
 LevelSource parseLevelSource(const std::string& text) {
@@ -130,10 +134,7 @@ BundleList toRecords(const LevelSource& source) {
             }
             bundle->putDouble("x", c);
             bundle->putDouble("y", r);
-            const bool isCharacter = kind.classname == "dog" || kind.classname == "bigKid" ||
-                                     kind.classname == "girlKid" || kind.classname == "heavyKid" ||
-                                     kind.classname == "nerdKid";
-            if (!isCharacter) {
+            if (!isRosterCharacter(kind.classname)) {
                 const auto rot = kind.settings.find("rot");
                 bundle->putDouble("rotation",
                                   rot == kind.settings.end() ? 0 : toInt("rot", rot->second));

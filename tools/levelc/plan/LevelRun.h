@@ -27,6 +27,7 @@
 #include "level/Zlib.h"
 #include "platform/Time.h"
 #include "world/Character.h"
+#include "world/CharacterRoster.h"
 #include "world/FixedTiles.h"
 #include "world/GameKernel.h"
 #include "world/Levels.h"
@@ -233,10 +234,9 @@ class LevelRun {
                 character->moveDown();
             }
         }
-        static const std::pair<const char*, const char*> keys[] = {
-            {"1", "dog"}, {"2", "bigKid"}, {"3", "girlKid"}, {"4", "heavyKid"}, {"5", "nerdKid"}};
-        for (const auto& [key, classname] : keys) {
-            if (!once(key)) continue;
+        for (const auto& entry : CHARACTER_ROSTER) {
+            const std::string classname(entry.classname);
+            if (!once(std::string(1, entry.numberKey))) continue;
             auto* chosen = dynamic_cast<Character*>(kernel_->findFirst(classname).get());
             if (!chosen || chosen == selected() || chosen->isLocked) {
                 pressed_.clear();
