@@ -223,6 +223,17 @@ bool Player::load() {
     const RestoreReport report = restore(original);
     if (!report.repaired()) return true;
 
+    // Mending guesses; the copy kept before the last save may simply be right.
+    bool fromBackup = false;
+    if (const auto backup = store->backupValues();
+        backup && backup->is_object() && backup->contains(SAVE_KEY)) {
+        Player previous;
+        if (!previous.restore((*backup)[SAVE_KEY]).repaired()) {
+            *this = std::move(previous);
+            fromBackup = true;
+        }
+    }
+
     std::string keptAs = DAMAGED_KEY;
     for (int n = 2; store->contains(keptAs); ++n) {
         keptAs = std::string(DAMAGED_KEY) + "." + std::to_string(n);
@@ -231,10 +242,11 @@ bool Player::load() {
     store->set(SAVE_KEY, save());
     std::string problems;
     for (const std::string& problem : report.problems) problems += "\n\t" + problem;
-    Debug::warn(
-        "The saved progress was damaged and has been mended; the original is kept "
-        "under the key \"" +
-        keptAs + "\"." + problems);
+    Debug::warn(std::string("The saved progress was damaged and has been ") +
+                (fromBackup ? "replaced by the sound copy saved before it" : "mended") +
+                "; the original is kept under the key \"" + keptAs + "\"." + problems);
+    // The damaged file must not become the backup: that may be the only sound copy left.
+    store->keepBackupAtNextFlush();
     SaveUtil::save();
     return true;
 }

@@ -82,8 +82,10 @@ class Player {
     RestoreReport restore(const nlohmann::json& record);
 
     // Restores from the record under "player" in the open save store, if there is one.
-    // A damaged record is mended, its original kept under a free "player.damaged" key and
-    // flushed, and a warning written. False when there was no record to restore.
+    // A damaged record gives way to the store's backup when that holds a sound record, and
+    // is mended otherwise; either way its original is kept under a free "player.damaged"
+    // key and flushed without touching the backup, and a warning written. False when there
+    // was no record to restore.
     bool load();
     // Stores the record under "player" and flushes; true when it reached storage.
     bool store() const;

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     tw::ReplayStore::open();
     tw::CaptionOverlay::install(app->stage());
     app->run();
+    shell->close();
 
     // The shell, the dialogs and the console go before the window, the stage and the
     // sound player they use.

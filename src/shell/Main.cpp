@@ -9,6 +9,7 @@
 #include "game/SaveUtil.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
+#include "platform/store/LocalStore.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/tween/Tween.h"
 #include "play/Game.h"
@@ -123,6 +124,7 @@ void Main::startUp(Stage& stage) {
         SaveUtil::init(storeName);
     }
     load();
+    warnIfProgressCannotBeSaved();
 
     fileLevel_ = std::move(options_.startLevel);
     fsm_.startState(fileLevel_ ? GAME : MENU);
@@ -388,11 +390,18 @@ void Main::startEnd() {
 void Main::startGame() {
     game_ = std::make_shared<Game>();
     showScreen(game_);
-    listen(GameEvent::COMPLETE, [this](GameEvent& event) { levelWon(event); });
-    listen(GameEvent::RESET, [this](GameEvent&) { fadeToState(GAME); });
-    listen(GameEvent::SKIP, [this](GameEvent&) { levelSkipped(); });
-    listen(GameEvent::QUIT, [this](GameEvent&) { leaveLevel(); });
-    listen(GameEvent::EDIT, [this](GameEvent&) { fadeToState(EDITOR); });
+    gameAnswered_ = false;
+    auto answer = [this](std::function<void(GameEvent&)> handler) {
+        return [this, handler = std::move(handler)](GameEvent& event) {
+            gameAnswered_ = true;
+            handler(event);
+        };
+    };
+    listen(GameEvent::COMPLETE, answer([this](GameEvent& event) { levelWon(event); }));
+    listen(GameEvent::RESET, answer([this](GameEvent&) { fadeToState(GAME); }));
+    listen(GameEvent::SKIP, answer([this](GameEvent&) { levelSkipped(); }));
+    listen(GameEvent::QUIT, answer([this](GameEvent&) { leaveLevel(); }));
+    listen(GameEvent::EDIT, answer([this](GameEvent&) { fadeToState(EDITOR); }));
     // A chosen replay is watched once; restarting from it plays the level.
     const bool watch = watchBestRun_ && !editorLevel_ && !fileLevel_;
     watchBestRun_ = false;
@@ -465,30 +474,54 @@ void Main::levelWon(GameEvent& event) {
         return;
     } else if (editorLevel_) {
         fadeToState(EDITOR);
-    } else if (player_.completedAllLevels() && !player_.playedEnding()) {
-        gotoGameEnd();
-    } else if (player_.isLevelSkipped(levelIndex_)) {
+        return;
+    }
+    switch (recordWin()) {
+        case AfterWin::Ending:
+            gotoGameEnd();
+            break;
+        case AfterWin::NextLevel:
+            if (event.params().getBool("leave").value_or(false)) {
+                fadeToState(LEVELS);
+            } else {
+                gotoNextLevel();
+            }
+            break;
+        case AfterWin::Levels:
+            fadeToState(LEVELS);
+            break;
+    }
+}
+
+Main::AfterWin Main::recordWin() {
+    if (player_.completedAllLevels() && !player_.playedEnding()) return AfterWin::Ending;
+    if (player_.isLevelSkipped(levelIndex_)) {
         player_.completeLevel(levelIndex_);
         save();
-        fadeToState(LEVELS);
-    } else if (player_.isLevelNew(levelIndex_)) {
+        return AfterWin::Levels;
+    }
+    if (player_.isLevelNew(levelIndex_)) {
         player_.completeLevel(levelIndex_);
         player_.unlockNextLevel(levelIndex_);
-        if (player_.completedAllLevels()) {
-            gotoGameEnd();
-            return;
-        }
+        // The ending's own save follows at once.
+        if (player_.completedAllLevels()) return AfterWin::Ending;
         ++levelIndex_;
         save();
-        if (event.params().getBool("leave").value_or(false)) {
-            fadeToState(LEVELS);
-        } else {
-            gotoNextLevel();
-        }
-    } else {
-        // Completed already (nothing to save), or a level that is locked or does not exist.
-        fadeToState(LEVELS);
+        return AfterWin::NextLevel;
     }
+    // Completed already (nothing to save), or a level that is locked or does not exist.
+    return AfterWin::Levels;
+}
+
+void Main::close() {
+    if (!game_ || gameAnswered_ || editorLevel_ || game_->isWatching() || !game_->ended() ||
+        !game_->won() || game_->reported()) {
+        return;
+    }
+    gameAnswered_ = true;
+    // The ending has not been seen, so it stays to be played; the win itself is saved.
+    const bool endingNext = player_.completedAllLevels();
+    if (recordWin() == AfterWin::Ending && !endingNext) save();
 }
 
 void Main::levelSkipped() {
@@ -553,6 +586,16 @@ void Main::load() {
     Debug::trace("loading save...");
     player_.load();
     Debug::trace("save loaded.");
+}
+
+void Main::warnIfProgressCannotBeSaved() {
+    const LocalStore* store = SaveUtil::store();
+    if (!store || !store->readOnly()) return;
+    Debug::warn("The progress cannot be saved this run:", store->openWarning());
+    DBManager::showMessage("PROGRESS NOT SAVED",
+                          "Your saved progress could not be read. The game will save nothing "
+                          "until it is restarted with the file readable, so that no copy of "
+                          "your progress is overwritten.");
 }
 
 void Main::save() {

@@ -101,9 +101,16 @@ class Main : public MovieClip {
     // Progress in the local save store.
     void load();
     void save();
+    // When the store opened read-only (its file exists but cannot be read), says so once,
+    // in the log and in a dialog.
+    void warnIfProgressCannotBeSaved();
     void reset();
     // Records that the ending was played, saves, and goes to the second story.
     void gotoGameEnd();
+    // The program is closing (the window's close, SIGTERM): a won play whose dialog has not
+    // been answered is recorded and saved as its NEXT would, since the best-run store
+    // already holds the win. Nothing moves to another screen.
+    void close();
 
     // The advert service, reachable by every screen; nullptr before start-up.
     static Ad* myad();
@@ -173,6 +180,11 @@ class Main : public MovieClip {
     void menuPlay();
     void levelsPlay(GameEvent& event);
     void levelWon(GameEvent& event);
+    // Where a recorded win leads.
+    enum class AfterWin { Ending, NextLevel, Levels };
+    // Records the win of the level at levelIndex by the progress rules and saves what
+    // changed, moving levelIndex on to the next level when there is one to play.
+    AfterWin recordWin();
     void levelSkipped();
     // Goes to the level at levelIndex, or to the level select when there is none.
     void gotoNextLevel();
@@ -183,6 +195,8 @@ class Main : public MovieClip {
 
     MainOptions options_;
     std::unique_ptr<SoundEngine> se_;
+    // The shell has taken the current play's answer (or recorded its win on closing).
+    bool gameAnswered_ = false;
     std::unique_ptr<Ad> ad_;
     FSM fsm_;
     Player player_;

@@ -183,6 +183,128 @@ TEST(SaveUtilFileTest, DamagedFileRecordIsMendedOnDisk) {
     SaveUtil::reset();
 }
 
+// A record that parses as JSON but is damaged, beside a backup that holds a sound record
+// with nine levels won: the backup is the progress to open from, and it stays the backup.
+struct DamagedBesideBackupCase {
+    const char* label;
+    nlohmann::json damaged;
+};
+
+nlohmann::json nineLevelsWon() {
+    Player player;
+    player.reset();
+    for (int i = 0; i < 9; ++i) {
+        player.completeLevel(i);
+        player.unlockNextLevel(i);
+    }
+    player.unlockCharacter("bigKid");
+    return player.save();
+}
+
+nlohmann::json readJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+class SaveUtilDamagedBesideBackupTest : public testing::TestWithParam<DamagedBesideBackupCase> {
+  protected:
+    void SetUp() override {
+        SaveUtil::reset();
+        folder.install();
+    }
+    void TearDown() override { SaveUtil::reset(); }
+    TemporaryStoreFolder folder;
+};
+
+TEST_P(SaveUtilDamagedBesideBackupTest, SoundBackupIsOpenedAndNeverOverwritten) {
+    const nlohmann::json sound = nineLevelsWon();
+    const auto file = folder.path() / "Tarrowind.json";
+    const auto backup = folder.path() / "Tarrowind.json.bak";
+    std::ofstream(file) << nlohmann::json{{"player", GetParam().damaged}}.dump();
+    std::ofstream(backup) << nlohmann::json{{"player", sound}}.dump();
+
+    ASSERT_TRUE(SaveUtil::init("Tarrowind"));
+    Player player;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(player.load());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("sound copy"), std::string::npos) << log;
+    EXPECT_EQ(player.save(), sound);
+    EXPECT_EQ(SaveUtil::getData("player.damaged"), GetParam().damaged);
+
+    // The backup still holds the sound record, and so does the file written over the
+    // damaged one; a normal save later rotates as usual.
+    EXPECT_EQ(readJsonFile(backup)["player"], sound);
+    EXPECT_EQ(readJsonFile(file)["player"], sound);
+    SaveUtil::reset();
+
+    ASSERT_TRUE(SaveUtil::init("Tarrowind"));
+    Player reloaded;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(reloaded.load());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reloaded.save(), sound);
+    reloaded.completeLevel(9);
+    ASSERT_TRUE(reloaded.store());
+    EXPECT_EQ(readJsonFile(backup)["player"], sound);
+    EXPECT_EQ(readJsonFile(file)["player"], reloaded.save());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveUtilDamagedBesideBackupTest,
+    testing::Values(DamagedBesideBackupCase{"noLevels",
+                                            {{"playedEnding", false},
+                                             {"seenMonster", nlohmann::json::object()},
+                                             {"unlockedCharacter", {{"dog", true}}}}},
+                    DamagedBesideBackupCase{"levelStateNine",
+                                            {{"levels", std::vector<int>(39, 9)},
+                                             {"playedEnding", false},
+                                             {"seenMonster", nlohmann::json::object()},
+                                             {"unlockedCharacter", {{"dog", true}}}}},
+                    DamagedBesideBackupCase{"wrongTypes",
+                                            {{"levels", "1,1,1"},
+                                             {"playedEnding", "no"},
+                                             {"seenMonster", 3},
+                                             {"unlockedCharacter", {"dog"}}}},
+                    DamagedBesideBackupCase{"playerNotAnObject", {1, 2, 3}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SaveUtilFileTest, DamagedRecordWithDamagedBackupIsMendedAndTheBackupKept) {
+    SaveUtil::reset();
+    TemporaryStoreFolder folder;
+    folder.install();
+    const auto backup = folder.path() / "Tarrowind.json.bak";
+    const nlohmann::json damagedBackup = {{"player", {{"levels", 7}}}};
+    std::ofstream(folder.path() / "Tarrowind.json")
+        << R"({"player": {"levels": [1, 1, 9], "playedEnding": false,
+                          "seenMonster": {}, "unlockedCharacter": {}}})";
+    std::ofstream(backup) << damagedBackup.dump();
+
+    ASSERT_TRUE(SaveUtil::init("Tarrowind"));
+    Player player;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(player.load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("mended"), std::string::npos);
+    EXPECT_TRUE(player.isLevelCompleted(1));
+    EXPECT_TRUE(player.isLevelNew(2));
+    EXPECT_EQ(readJsonFile(backup), damagedBackup);
+    SaveUtil::reset();
+}
+
+TEST_F(SaveUtilTest, DamagedRecordGivesWayToASoundBackupOfTheMemoryStore) {
+    const nlohmann::json sound = nineLevelsWon();
+    memory->setBackup(nlohmann::json{{"player", sound}});
+    SaveUtil::setData("player", {{"levels", {1, 1, 9}}});
+    Player player;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(player.load());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player.save(), sound);
+    ASSERT_EQ(memory->flushed().size(), 1u);
+    EXPECT_EQ(memory->flushed()[0]["player"], sound);
+    EXPECT_EQ((*memory->backupValues())["player"], sound);
+}
+
 TEST(SaveUtilFileTest, InvalidStoreNameFailsToOpen) {
     SaveUtil::reset();
     testing::internal::CaptureStderr();

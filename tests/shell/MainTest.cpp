@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "ScratchStores.h"
 #include "platform/KeyCodes.h"
+#include "platform/display/TextField.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/TemporaryStoreFolder.h"
 #include "play/ReplayStore.h"
@@ -13,7 +15,7 @@
 #include "shell/screens/LevelSelectScreen.h"
 #include "shell/screens/MainMenuScreen.h"
 #include "shell/screens/StoryScreen.h"
-#include "ScratchStores.h"
+#include "ui/DBManager.h"
 
 namespace tw::testing {
 namespace {
@@ -74,6 +76,35 @@ TEST_F(ShellTest, WithoutAStoredRecordThePlayerStartsAllLocked) {
     start();
     EXPECT_EQ(shell->player().totalLockedLevels(), 39);
     EXPECT_EQ(state(), Main::MENU);
+}
+
+TEST_F(ShellTest, AStoreThatCannotBeReadIsAnnouncedOnceAndNothingIsSaved) {
+    readOnlyStoreWarning = "store 'Tarrowind': cannot read Tarrowind.json: Permission denied";
+    start(progressRecord({C, N}));
+    EXPECT_EQ(countPrinted(output, "Permission denied"), 1);
+    ASSERT_TRUE(DBManager::hasDialogBox());
+    ASSERT_EQ(DBManager::manager()->dialogs().size(), 1u);
+    auto dialog = DBManager::manager()->dialogs().front();
+    auto* graphic = dynamic_cast<Container*>(dialog->graphic().get());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->getChild<TextField>("title_txt")->text(), "PROGRESS NOT SAVED");
+    runFor(500);
+    clickCentre(*stage, *graphic->getChild<DisplayObject>("ok_btn"));
+    runFor(100);
+    EXPECT_FALSE(DBManager::hasDialogBox());
+
+    goToLevels();
+    playLevel(1);
+    reportWin(false);
+    settle();
+    EXPECT_TRUE(shell->player().isLevelCompleted(1)) << "play goes on in memory";
+    EXPECT_TRUE(memoryStore()->flushed().empty());
+    EXPECT_FALSE(DBManager::hasDialogBox()) << "said once, not at every save";
+}
+
+TEST_F(ShellTest, AReadableStoreShowsNoNotice) {
+    start(progressRecord({C, N}));
+    EXPECT_FALSE(DBManager::hasDialogBox());
 }
 
 // ---- The main menu ----
@@ -446,6 +477,111 @@ TEST_F(ShellTest, RetryRestartsTheSameLevelAndRecordsNothing) {
     EXPECT_EQ(startsOf(Main::IN_GAME_MUSIC), 1) << "the music carries over the restart";
     EXPECT_TRUE(SoundEngine::isPlaying(Main::IN_GAME_MUSIC));
 }
+
+// ---- Closing the game ----
+
+// How the play stands when the window closes.
+enum class AtClose { WinDialogUp, WinDialogStillToCome, NextAnswered, RetriedAfterWin, Lost };
+
+struct CloseCase {
+    const char* name;
+    nlohmann::json record;
+    int level;
+    AtClose at;
+    int saves;
+    std::vector<std::pair<int, int>> expectedLevels;
+    bool playedEnding = false;
+};
+
+class CloseTest : public ShellTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, AWinNotYetAnsweredIsRecordedAsItsNextWould) {
+    const CloseCase& c = GetParam();
+    start(c.record);
+    goToLevels();
+    playLevel(c.level);
+    switch (c.at) {
+        case AtClose::WinDialogUp:
+            shell->game()->end(true);
+            runFor(3000);
+            ASSERT_TRUE(DBManager::hasDialogBox());
+            break;
+        case AtClose::WinDialogStillToCome:
+            shell->game()->end(true);
+            break;
+        case AtClose::NextAnswered:
+            shell->game()->end(true);
+            reportWin(false);
+            break;
+        case AtClose::RetriedAfterWin:
+            shell->game()->end(true);
+            report(GameEvent::RESET);
+            settle();
+            break;
+        case AtClose::Lost:
+            shell->game()->end(false);
+            runFor(3000);
+            break;
+    }
+    const int flushesBefore = flushes();
+    shell->close();
+    EXPECT_EQ(flushes() - flushesBefore, c.saves);
+    // What the next start would find: the last record flushed, or the one it started with.
+    const nlohmann::json stored = flushes() > 0 ? lastFlushedRecord() : c.record;
+    for (auto [index, levelState] : c.expectedLevels) {
+        EXPECT_EQ(shell->player().levelState(index), levelState) << "level " << index;
+        EXPECT_EQ(stored["levels"][index], levelState) << "level " << index;
+    }
+    EXPECT_EQ(stored["playedEnding"], c.playedEnding);
+    // Closing twice records nothing more.
+    shell->close();
+    EXPECT_EQ(flushes() - flushesBefore, c.saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, CloseTest,
+                         ::testing::Values(CloseCase{"NewLevelWithTheDialogUp",
+                                                     progressRecord({C, N}),
+                                                     1,
+                                                     AtClose::WinDialogUp,
+                                                     1,
+                                                     {{1, C}, {2, N}}},
+                                           CloseCase{"NewLevelBeforeTheDialogAppears",
+                                                     progressRecord({C, N}),
+                                                     1,
+                                                     AtClose::WinDialogStillToCome,
+                                                     1,
+                                                     {{1, C}, {2, N}}},
+                                           CloseCase{"SkippedLevel",
+                                                     progressRecord({C, S, N}),
+                                                     1,
+                                                     AtClose::WinDialogUp,
+                                                     1,
+                                                     {{1, C}, {2, N}}},
+                                           CloseCase{"LastLevelSavesTheWinButLeavesTheEndingToPlay",
+                                                     allCompletedBut({{38, N}}),
+                                                     38,
+                                                     AtClose::WinDialogUp,
+                                                     1,
+                                                     {{38, C}}},
+                                           CloseCase{"NextAlreadyAnsweredIsNotRecordedTwice",
+                                                     progressRecord({C, N}),
+                                                     1,
+                                                     AtClose::NextAnswered,
+                                                     0,
+                                                     {{1, C}, {2, N}}},
+                                           CloseCase{"RetryAfterAWinRecordsNothing",
+                                                     progressRecord({C, N}),
+                                                     1,
+                                                     AtClose::RetriedAfterWin,
+                                                     0,
+                                                     {{1, N}, {2, L}}},
+                                           CloseCase{"LossRecordsNothing",
+                                                     progressRecord({C, N}),
+                                                     1,
+                                                     AtClose::Lost,
+                                                     0,
+                                                     {{1, N}, {2, L}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The editor ----
 

@@ -122,7 +122,9 @@ class ShellTest : public ::testing::Test {
             openedStore = name;
             nlohmann::json initial = nlohmann::json::object();
             if (!record.is_null()) initial["player"] = record;
-            SaveUtil::init(std::make_unique<MemoryStore>(name, initial));
+            auto store = std::make_unique<MemoryStore>(name, initial);
+            if (!readOnlyStoreWarning.empty()) store->openReadOnly(readOnlyStoreWarning);
+            SaveUtil::init(std::move(store));
         };
         options.createAd = [this] {
             AdServices services;
@@ -224,6 +226,9 @@ class ShellTest : public ::testing::Test {
     // What the command line hands the shell: a level to play at once, a message to show.
     std::shared_ptr<ByteBuffer> startLevel;
     std::string startMessage;
+    // Set before start(): the store opens read-only with this warning, as a file store does
+    // when its file exists but cannot be read.
+    std::string readOnlyStoreWarning;
     std::string openedStore;
     std::vector<std::string> output;
 };

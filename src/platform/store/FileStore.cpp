@@ -135,12 +135,29 @@ void FileStore::load() {
         return;
     }
     openWarning_ = "store '" + name() + "': " + why;
+    if (outcome == ReadOutcome::Unreadable) {
+        // Permissions or an I/O fault, not damage: the file may well hold the newest save,
+        // so it is neither moved nor overwritten, and nor is the backup.
+        readOnly_ = true;
+        std::string backupWhy;
+        if (readValues(backupFile(), values, backupWhy) == ReadOutcome::Ok) {
+            values_ = std::move(values);
+            openWarning_ += "; opened read-only from its backup";
+        } else {
+            openWarning_ += "; opened empty and read-only";
+        }
+        openWarning_ +=
+            ", and nothing will be saved until the game is restarted with the "
+            "file readable";
+        warn(openWarning_);
+        return;
+    }
     // Keep the bad file for inspection, out of the way of the next flush.
     fs::path aside = file_.string() + ".corrupt-" + std::to_string(std::time(nullptr));
     std::error_code ec;
     fs::rename(file_, aside, ec);
     if (ec) {
-        keepExisting_ = true;
+        readOnly_ = true;
         openWarning_ += "; it could not be moved aside (" + ec.message() +
                         "), so this store will not be written";
     } else {
@@ -155,10 +172,17 @@ void FileStore::load() {
     warn(openWarning_);
 }
 
+std::optional<nlohmann::json> FileStore::backupValues() const {
+    nlohmann::json values;
+    std::string why;
+    if (readValues(backupFile(), values, why) != ReadOutcome::Ok) return std::nullopt;
+    return values;
+}
+
 FlushResult FileStore::flush() {
-    if (keepExisting_) {
+    if (readOnly_) {
         return {FlushStatus::Failed, "the stored file of '" + name() +
-                                         "' could not be read or moved aside; not overwriting it"};
+                                         "' could not be read; not overwriting it or its backup"};
     }
     const fs::path temp = tempFile();
     ::unlink(temp.c_str());
@@ -183,7 +207,7 @@ FlushResult FileStore::flush() {
     // The current file becomes the backup by a second link, so the store's own name always
     // points at a complete file; rename then swaps the new one in atomically.
     const fs::path backup = backupFile();
-    if (::access(file_.c_str(), F_OK) == 0) {
+    if (!keepBackup_ && ::access(file_.c_str(), F_OK) == 0) {
         ::unlink(backup.c_str());
         if (::link(file_.c_str(), backup.c_str()) != 0) {
             std::error_code ec;
@@ -196,12 +220,13 @@ FlushResult FileStore::flush() {
         return {FlushStatus::Failed, error};
     }
     syncFolder(file_.parent_path());
+    keepBackup_ = false;
     return {};
 }
 
 FlushResult FileStore::clear() {
     values_ = nlohmann::json::object();
-    if (keepExisting_) return flush();
+    if (readOnly_) return flush();
     std::error_code ec;
     fs::remove(file_, ec);
     if (ec) return {FlushStatus::Failed, "cannot remove " + file_.string() + ": " + ec.message()};

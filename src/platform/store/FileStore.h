@@ -3,6 +3,8 @@
 // NAME.json.bak and renames the new file into place, so a crash at any point leaves either
 // the old or the new values on disk. A file that cannot be parsed is moved aside to
 // NAME.json.corrupt-<time> (never overwritten) and the store opens from the backup, or empty.
+// A file that exists but cannot be read is not corrupt: the store opens read-only from the
+// backup and writes neither file, since either may hold the only copy of the last save.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +21,8 @@ class FileStore final : public LocalStore {
 
     FlushResult flush() override;
     FlushResult clear() override;
+    std::optional<nlohmann::json> backupValues() const override;
+    void keepBackupAtNextFlush() override { keepBackup_ = true; }
 
     const std::filesystem::path& file() const { return file_; }
     std::filesystem::path backupFile() const;
@@ -29,8 +33,7 @@ class FileStore final : public LocalStore {
     void load();
 
     std::filesystem::path file_;
-    // The stored file could be neither read nor moved aside: flushing would destroy it.
-    bool keepExisting_ = false;
+    bool keepBackup_ = false;
 };
 
 // The byte form of a store on disk.

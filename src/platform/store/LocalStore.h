@@ -54,10 +54,20 @@ class LocalStore {
 
     // What went wrong while opening (a corrupt file set aside, say); empty when nothing did.
     const std::string& openWarning() const { return openWarning_; }
+    // The stored data exists but could not be read, so the values came from the backup (or
+    // nowhere): every flush and clear fails, and neither copy is touched, for this run.
+    bool readOnly() const { return readOnly_; }
+
+    // The values of the copy the store keeps from before its last flush, when it keeps one.
+    virtual std::optional<nlohmann::json> backupValues() const { return std::nullopt; }
+    // The stored values turned out damaged: the next successful flush replaces them but
+    // leaves the backup as it is, so a sound backup is never traded for a damaged copy.
+    virtual void keepBackupAtNextFlush() {}
 
   protected:
     nlohmann::json values_ = nlohmann::json::object();
     std::string openWarning_;
+    bool readOnly_ = false;
 
   private:
     std::string name_;

@@ -19,10 +19,25 @@ class MemoryStore final : public LocalStore {
     const std::vector<nlohmann::json>& flushed() const { return flushed_; }
     int flushCount() const { return flushCount_; }
 
+    // The copy a file store keeps from before its last flush: each successful flush makes
+    // the previous flush's values (or the initial ones) the backup, unless told to keep it.
+    void setBackup(std::optional<nlohmann::json> backup) { backup_ = std::move(backup); }
+    std::optional<nlohmann::json> backupValues() const override { return backup_; }
+    void keepBackupAtNextFlush() override { keepBackup_ = true; }
+
+    // Plays a store whose stored data could not be read: flushes fail from here on.
+    void openReadOnly(std::string warning) {
+        readOnly_ = true;
+        openWarning_ = std::move(warning);
+    }
+
     FlushResult flush() override;
     FlushResult clear() override;
 
   private:
+    nlohmann::json stored_;
+    std::optional<nlohmann::json> backup_;
+    bool keepBackup_ = false;
     std::deque<FlushResult> script_;
     std::vector<nlohmann::json> flushed_;
     int flushCount_ = 0;

@@ -265,6 +265,60 @@ TEST(FileStoreTest, UnreadableFolderOpensEmptyAndNeverOverwrites) {
     EXPECT_EQ(json::parse(readFile(folder.path() / "Tarrowind.json"))["player"], "kept");
 }
 
+TEST(FileStoreTest, UnreadableFileOpensReadOnlyFromTheBackupAndWritesNothing) {
+    TemporaryStoreFolder folder;
+    const fs::path file = folder.path() / "Tarrowind.json";
+    const fs::path backup = folder.path() / "Tarrowind.json.bak";
+    writeFile(file, R"({"player":"newest"})");
+    writeFile(backup, R"({"player":"older"})");
+    chmod(folder.path().c_str(), 0755);
+    chmod(backup.c_str(), 0644);
+    chmod(file.c_str(), 0);
+    int status = runInChild([&] {
+        if (!dropRoot()) return 10;
+        auto result = FileStore::open("Tarrowind", folder.path());
+        if (!result.store) return 11;
+        LocalStore& store = *result.store;
+        if (!store.readOnly()) return 12;
+        if (store.openWarning().find("read-only") == std::string::npos) return 13;
+        if (*store.get("player") != "older") return 14;
+        store.set("player", "played on");
+        if (store.flush().ok()) return 15;
+        if (store.clear().ok()) return 16;
+        return 0;
+    });
+    chmod(file.c_str(), 0644);
+    chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(file), R"({"player":"newest"})");
+    EXPECT_EQ(readFile(backup), R"({"player":"older"})");
+    EXPECT_TRUE(filesMatching(folder.path(), "Tarrowind.json.corrupt-").empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "Tarrowind.json.tmp"));
+
+    // Readable again, the next start has the newest save.
+    auto store = openOrFail(folder, "Tarrowind");
+    EXPECT_FALSE(store->readOnly());
+    EXPECT_EQ(*store->get("player"), "newest");
+}
+
+TEST(FileStoreTest, FlushAfterDamageKeepsTheBackupOnce) {
+    TemporaryStoreFolder folder;
+    const fs::path backup = folder.path() / "Tarrowind.json.bak";
+    writeFile(folder.path() / "Tarrowind.json", R"({"player":"damaged"})");
+    writeFile(backup, R"({"player":"sound"})");
+    auto store = openOrFail(folder, "Tarrowind");
+    ASSERT_EQ(store->backupValues(), json({{"player", "sound"}}));
+
+    store->keepBackupAtNextFlush();
+    store->set("player", "mended");
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(readFile(backup), R"({"player":"sound"})");
+    // Only once: the file it wrote is sound, and becomes the backup as usual.
+    store->set("player", "next");
+    ASSERT_TRUE(store->flush().ok());
+    EXPECT_EQ(json::parse(readFile(backup))["player"], "mended");
+}
+
 TEST(FileStoreTest, FullDiskGivesAFailedFlushAndKeepsTheFile) {
     TemporaryStoreFolder folder;
     {
