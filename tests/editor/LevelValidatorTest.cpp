@@ -142,7 +142,7 @@ TEST(LevelValidator, LinksFollowTheNamesAndUnpartneredTilesAreMarked) {
 
 TEST(LevelValidator, TheFirstBuiltInLevelHasNoErrors) {
     ByteBufferPtr compressed = Levels::getLevel(0);
-    if (!compressed) GTEST_SKIP() << "the built-in levels are not built in";
+    ASSERT_TRUE(compressed) << "the built-in levels are not built in";
     auto raw = zlibUncompress(compressed->bytes());
     ASSERT_TRUE(raw);
     ByteBuffer in(std::move(*raw));

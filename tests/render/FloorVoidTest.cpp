@@ -238,7 +238,7 @@ class BuiltInFloorTest : public FloorVoidTest, public ::testing::WithParamInterf
 TEST_P(BuiltInFloorTest, VoidIsEmptyAndBoundedByWallsOrTheBorder) {
     const int index = GetParam();
     ByteBufferPtr compressed = Levels::getLevel(index);
-    if (!compressed) GTEST_SKIP() << "level " << index << " is not built in";
+    ASSERT_TRUE(compressed) << "level " << index << " is not built in";
     auto bytes = zlibUncompress(compressed->bytes());
     ASSERT_TRUE(bytes);
     ByteBuffer buffer(std::move(*bytes));

@@ -112,7 +112,7 @@ class BuiltInLevelPictureTest : public RenderFixture, public ::testing::WithPara
 TEST_P(BuiltInLevelPictureTest, EveryRendererHasItsGraphicInTheView) {
     const int index = GetParam();
     ByteBufferPtr compressed = Levels::getLevel(index);
-    if (!compressed) GTEST_SKIP() << "level " << index << " is not built in";
+    ASSERT_TRUE(compressed) << "level " << index << " is not built in";
     auto bytes = zlibUncompress(compressed->bytes());
     ASSERT_TRUE(bytes);
     ByteBuffer buffer(std::move(*bytes));
@@ -187,7 +187,7 @@ class CalmWallsTest : public RenderFixture, public ::testing::WithParamInterface
 TEST_P(CalmWallsTest, CharactersAndInteractiveTilesStandOutMoreThanTheWalls) {
     const int index = GetParam();
     ByteBufferPtr compressed = Levels::getLevel(index);
-    if (!compressed) GTEST_SKIP() << "level " << index << " is not built in";
+    ASSERT_TRUE(compressed) << "level " << index << " is not built in";
     auto bytes = zlibUncompress(compressed->bytes());
     ASSERT_TRUE(bytes);
     ByteBuffer buffer(std::move(*bytes));

@@ -152,7 +152,7 @@ TEST(Levels, EveryBuiltInLevelIsAFreshCompressedBinaryLevel) {
     }
     // Only files named levelNN.lvl for NN in 00..38 are embedded.
     EXPECT_EQ(static_cast<int>(embedded::levels::all().size()), found);
-    if (found == 0) GTEST_SKIP() << "no built-in level files in assets/levels yet";
+    EXPECT_GT(found, 0) << "no built-in level files are embedded";
 }
 
 }  // namespace

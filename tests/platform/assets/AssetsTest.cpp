@@ -178,10 +178,12 @@ TEST_F(AssetsTest, CreatedGraphicsRenderOnTheStage) {
     EXPECT_EQ(compositor.render(*stage, 800, 550).pixel(60 + 45, 30 + 15), 0xFF00FF00u);
 }
 
-TEST(AssetRoot, FoundRootHoldsTheManifest) {
-    std::string root = Assets::findAssetRoot();
-    if (root.empty()) GTEST_SKIP() << "no assets/graphics/library.json in this tree yet";
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "graphics" / "library.json"));
+TEST(AssetRoot, ARunFromTheBuildTreeFindsTheSourceTreesGraphics) {
+    const std::string root = Assets::findAssetRoot();
+    ASSERT_FALSE(root.empty()) << "no asset root with graphics/library.json";
+    EXPECT_EQ(
+        std::filesystem::canonical(std::filesystem::path(root) / "graphics"),
+        std::filesystem::canonical(std::filesystem::path(TW_SOURCE_DIR) / "assets" / "graphics"));
 }
 
 }  // namespace

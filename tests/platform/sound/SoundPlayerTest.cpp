@@ -236,7 +236,7 @@ TEST_F(SdlSoundPlayerTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
 
 TEST(GeneratedSoundsTest, TheGameSoundsLoadFromTheAssetFolders) {
     const fs::path generated = fs::path(TW_BUILD_DIR) / "assets" / "sounds";
-    if (!fs::exists(generated / "InGameMusic.wav")) GTEST_SKIP() << "sounds not generated yet";
+    ASSERT_TRUE(fs::exists(generated / "InGameMusic.wav")) << "the build generates the sounds";
     auto folders = defaultSoundFolders();
     EXPECT_NE(std::find(folders.begin(), folders.end(), generated), folders.end());
     auto player = SdlSoundPlayer::create();
