@@ -9,6 +9,8 @@ install(TARGETS tarrowind tarrowind-level RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/graphics/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tarrowind/graphics
         FILES_MATCHING PATTERN "*.svg" PATTERN "*.json")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/packs/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tarrowind/packs)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/sounds/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tarrowind/sounds
         FILES_MATCHING PATTERN "*.wav")

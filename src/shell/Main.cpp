@@ -22,6 +22,7 @@
 #include "shell/screens/MainMenuScreen.h"
 #include "shell/screens/StoryScreen.h"
 #include "sound/SoundEngine.h"
+#include "shell/LevelPacks.h"
 #include "ui/DBManager.h"
 #include "ui/SettingsDB.h"
 
@@ -458,6 +459,10 @@ void Main::menuPlay() {
 }
 
 void Main::levelsPlay(GameEvent& event) {
+    if (auto folder = event.params().getString("packFolder")) {
+        playPackLevel(*folder, event.params().getString("packLevel").value_or(""));
+        return;
+    }
     const auto level = event.params().getNumber("level");
     if (!level) {
         Debug::warn("A level was chosen without its index.");
@@ -470,7 +475,7 @@ void Main::levelsPlay(GameEvent& event) {
 }
 
 void Main::levelWon(GameEvent& event) {
-    if (leaveFileLevel()) {
+    if (leaveFileLevel(true)) {
         return;
     } else if (editorLevel_) {
         fadeToState(EDITOR);
@@ -559,11 +564,35 @@ void Main::leaveLevel() {
     if (!leaveFileLevel()) fadeToState(editorLevel_ ? EDITOR : LEVELS);
 }
 
-bool Main::leaveFileLevel() {
+bool Main::leaveFileLevel(bool won) {
     if (!fileLevel_) return false;
     fileLevel_.reset();
-    fadeToState(MENU);
+    if (packId_.empty()) {
+        fadeToState(MENU);
+        return true;
+    }
+    if (won && !PackProgress::open(packId_).recordWin(packLevel_))
+        Debug::warn("The win in the level pack could not be saved.");
+    packId_.clear();
+    packLevel_.clear();
+    fadeToState(LEVELS);
     return true;
+}
+
+void Main::playPackLevel(const std::string& folder, const std::string& file) {
+    // Read again at the moment it is played: the pack may have changed since it was listed.
+    const LevelPack pack = readLevelPack(folder);
+    for (const PackLevel& level : pack.levels) {
+        if (level.file != file) continue;
+        if (!level.playable()) break;
+        fileLevel_ = level.bytes;
+        packId_ = pack.id;
+        packLevel_ = level.file;
+        fadeToState(GAME);
+        SoundEngine::fadeOut(MAIN_MENU_MUSIC, MUSIC_FADE_SECONDS);
+        return;
+    }
+    DBManager::showMessage("CANNOT PLAY", file + ": this level of the pack cannot be played now.");
 }
 
 void Main::editorTest(GameEvent& event) {

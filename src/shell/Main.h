@@ -189,8 +189,10 @@ class Main : public MovieClip {
     // Goes to the level at levelIndex, or to the level select when there is none.
     void gotoNextLevel();
     void leaveLevel();
-    // Ends the play of the command line's level: true when there was one.
-    bool leaveFileLevel();
+    // Ends the play of the command line's or a pack's level: true when there was one; won
+    // records a pack level's win.
+    bool leaveFileLevel(bool won = false);
+    void playPackLevel(const std::string& folder, const std::string& file);
     void editorTest(GameEvent& event);
 
     MainOptions options_;
@@ -202,8 +204,13 @@ class Main : public MovieClip {
     Player player_;
     int levelIndex_ = 0;
     std::shared_ptr<ByteBuffer> editorLevel_;
-    // The command line's level while it is being played; gone once the player leaves it.
+    // The command line's level, or a pack's, while it is being played; gone once the player
+    // leaves it.
     std::shared_ptr<ByteBuffer> fileLevel_;
+    // For a pack's level: its pack and file, so a win is recorded in the pack's progress
+    // and the player goes back to the level select; empty for the command line's level.
+    std::string packId_;
+    std::string packLevel_;
     bool watchBestRun_ = false;
 
     bool started_ = false;

@@ -34,6 +34,7 @@ TEST_F(Installed, LaysOutTheDesktopProgram) {
     for (const char* path :
          {"bin/tarrowind", "bin/tarrowind-level", "share/tarrowind/graphics/library.json",
           "share/tarrowind/graphics/tiles.svg", "share/tarrowind/sounds/InGameMusic.wav",
+                             "share/tarrowind/packs/garden-paths/pack.json",
           "share/applications/tarrowind.desktop",
           "share/metainfo/io.github.tarrowind.Tarrowind.metainfo.xml",
           "share/mime/packages/tarrowind.xml", "share/icons/hicolor/48x48/apps/tarrowind.png",
@@ -132,6 +133,29 @@ TEST(DesktopFiles, ValidateWithTheDesktopsOwnTools) {
     ToolRun desktop = runTool("desktop-file-validate", {dist + "tarrowind.desktop"}, scratch);
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out, "");
+    fs::remove_all(scratch);
+}
+
+}  // namespace
+
+namespace {
+
+// The pack that comes with the game: every level reads, and its written solution wins.
+TEST(ShippedPack, EveryLevelOfGardenPathsWinsWithItsSolution) {
+    const fs::path pack = fs::path(TW_SOURCE_DIR) / "assets/packs/garden-paths";
+    auto scratch = scratchFolder("tw-shipped-pack");
+    for (const char* level : {"block-the-gate", "two-ways-over"}) {
+        const std::string file = (pack / (std::string(level) + ".lxl")).string();
+        ToolRun check = runTool(TW_TOOL_LEVEL, {"validate", file}, scratch);
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_NE(check.out.find("0 errors, 0 warnings"), std::string::npos) << check.out;
+        const std::string solution =
+            std::string(TW_TEST_DATA_DIR) + "/packs/" + level + ".solution";
+        ToolRun won = runTool(TW_TOOL_LEVEL, {"play", file, "--inputs", solution}, scratch);
+        EXPECT_NE(won.out.find("outcome: won"), std::string::npos) << level << won.out;
+        ToolRun idle = runTool(TW_TOOL_LEVEL, {"play", file, "--until-ms", "60000"}, scratch);
+        EXPECT_EQ(idle.out.find("outcome: won"), std::string::npos) << level;
+    }
     fs::remove_all(scratch);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/display/TextField.h"
 #include "play/ReplayStore.h"
+#include "shell/screens/PacksPanel.h"
 #include "ui/DBManager.h"
 #include "ui/TextButton.h"
 
@@ -25,6 +26,11 @@ LevelSelectScreen::LevelSelectScreen(Ad* ad) {
         playButtonSound();
         DBManager::showSettings(playButtonSound);
     });
+    // Level packs other people made are one button away, in the title's free corner.
+    moreButton_ = makeTextButton("more_btn", "MORE LEVELS", 128, 28, {.fontSize = 12, .corner = 9, .labelY = 6});
+    moreButton_->setPosition(640, 28);
+    moreButton_->addEventListener(MouseEvent::CLICK, [this](Event&) { openPacks(); });
+    addChild(moreButton_);
     // The levels the player may open, each followed by its watch button, then the menu's
     // own buttons.
     focus_.setButtonSource([this] {
@@ -33,7 +39,7 @@ LevelSelectScreen::LevelSelectScreen(Ad* ad) {
             if (auto button = hooks.button.lock()) buttons.push_back(button);
             if (auto watch = watchButton(hooks.index)) buttons.push_back(watch);
         }
-        for (const char* name : {"menu_btn", "settings_btn"}) {
+        for (const char* name : {"menu_btn", "settings_btn", "more_btn"}) {
             if (auto button = getChildByName(name)) buttons.push_back(button);
         }
         return buttons;
@@ -49,6 +55,39 @@ LevelSelectScreen::LevelSelectScreen(Ad* ad) {
 
 LevelSelectScreen::~LevelSelectScreen() {
     unhookLevels();
+}
+
+void LevelSelectScreen::openPacks() {
+    if (packs_) return;
+    playButtonSound();
+    std::vector<LevelPack> all;
+    for (const auto& folder : packFolders()) {
+        for (auto& pack : findLevelPacks(folder)) all.push_back(std::move(pack));
+    }
+    std::weak_ptr<DisplayObject> weakSelf = weak_from_this();
+    packs_ = std::make_shared<PacksPanel>(
+        std::move(all),
+        [weakSelf](const LevelPack& pack, const PackLevel& level) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            playButtonSound();
+            GameEvent event(std::string(GameEvent::PLAY),
+                            EventParams::make({{"packFolder", pack.folder.string()},
+                                               {"packLevel", level.file}}));
+            self->dispatchEvent(event);
+        },
+        [weakSelf] {
+            if (auto self = std::dynamic_pointer_cast<LevelSelectScreen>(weakSelf.lock()))
+                self->closePacks();
+        });
+    addChild(packs_);
+}
+
+void LevelSelectScreen::closePacks() {
+    if (!packs_) return;
+    playButtonSound();
+    removeChild(*packs_);
+    packs_.reset();
 }
 
 std::string LevelSelectScreen::levelLabel(int index) {

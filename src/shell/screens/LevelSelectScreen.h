@@ -50,6 +50,11 @@ class LevelSelectScreen : public MovieClip {
     static constexpr double WATCH_WIDTH = 40;
     static constexpr double WATCH_HEIGHT = 15;
 
+    // "More levels": the level packs panel while it is open, or nullptr.
+    class PacksPanel* packs() const { return packs_.get(); }
+    void openPacks();
+    void closePacks();
+
     std::string className() const override { return "LevelSelectScreen"; }
 
   private:
@@ -65,6 +70,8 @@ class LevelSelectScreen : public MovieClip {
 
     const Player* player_ = nullptr;
     std::vector<ChildClick> clicks_;
+    std::shared_ptr<class PacksPanel> packs_;
+    std::shared_ptr<DisplayObject> moreButton_;
     std::vector<LevelHooks> levels_;
     std::vector<std::shared_ptr<DisplayObject>> watchButtons_;
     FocusRing focus_{*this};
