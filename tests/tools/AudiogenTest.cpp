@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,60 @@ TEST_F(AudiogenTest, MusicLoopsDoNotDipAtTheJoin) {
         }
         EXPECT_GE(join.joinDb, quietestBarLine - 1.0);
     }
+}
+
+// The pitch class ("C", "F#", "Bb") of the bass note sounding at the start of each bar: the
+// progression as the ear follows it.
+std::vector<std::string> barRoots(const nlohmann::json& music) {
+    const double beatsPerBar = music.value("beatsPerBar", 4);
+    for (const auto& track : music.at("tracks")) {
+        if (track.at("instrument") != "bass") continue;
+        std::vector<std::string> roots;
+        double beat = 0;
+        for (const auto& phrase : track.at("notes")) {
+            std::istringstream items(phrase.get<std::string>());
+            std::string item;
+            while (items >> item) {
+                const size_t colon = item.find(':');
+                const std::string what = item.substr(0, colon);
+                const double beats =
+                    colon == std::string::npos ? 1.0 : std::stod(item.substr(colon + 1));
+                if (std::fmod(beat, beatsPerBar) < 1e-9 && what != "r") {
+                    roots.push_back(what.substr(0, what.find_first_of("-0123456789")));
+                }
+                beat += beats;
+            }
+        }
+        return roots;
+    }
+    return {};
+}
+
+// Three musics with their own tonic and progression, and a level music long enough to live
+// with: more than one 8-bar idea, and no two chords swapped back and forth for most of it.
+TEST_F(AudiogenTest, TheMusicsDifferAndTheLevelMusicHasSections) {
+    std::map<std::string, std::vector<std::string>> roots;
+    for (const auto& [name, m] : doc.at("music").items()) {
+        roots[name] = barRoots(m);
+        ASSERT_EQ(roots[name].size(), size_t(m.at("bars").get<int>())) << name;
+    }
+    for (const auto& [a, ra] : roots) {
+        for (const auto& [b, rb] : roots) {
+            if (a < b) {
+                EXPECT_NE(ra.front(), rb.front()) << a << " and " << b << " share a tonic";
+                EXPECT_NE(ra, rb) << a << " and " << b;
+            }
+        }
+    }
+    const auto& level = roots.at("InGameMusic");
+    EXPECT_GE(level.size(), 32u);
+    bool onlyOneIdea = true;
+    for (size_t i = 8; i < level.size(); ++i) onlyOneIdea &= level[i] == level[i % 8];
+    EXPECT_FALSE(onlyOneIdea);
+    size_t swaps = 0;
+    for (size_t i = 2; i < level.size(); ++i)
+        swaps += level[i] == level[i - 2] && level[i] != level[i - 1];
+    EXPECT_LT(swaps * 4, level.size());
 }
 
 TEST_F(AudiogenTest, RefusesBadSources) {
