@@ -1,7 +1,6 @@
 #include "render/GridRenderer.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -97,10 +96,6 @@ void paintVoid(BitmapData& floor, int columns, int rows, const GridRenderer::Voi
         past[x] = u - left[x];
     }
     std::vector<double> acrossRow(columns + 2);
-    cairo_surface_t* surface = floor.surface();
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
     const int deep[3] = {channel(GridRenderer::VOID_DEEP, 16), channel(GridRenderer::VOID_DEEP, 8),
                          channel(GridRenderer::VOID_DEEP, 0)};
     const int rise[3] = {channel(GridRenderer::VOID_NEAR, 16) - deep[0],
@@ -115,7 +110,8 @@ void paintVoid(BitmapData& floor, int columns, int rows, const GridRenderer::Voi
         for (int c = -1; c <= columns; ++c) {
             acrossRow[c + 1] = stepsAt(c, top) * (1 - fy) + stepsAt(c, top + 1) * fy;
         }
-        auto* line = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        std::uint32_t* line = floor.pixelRow(y);
+        if (!line) break;
         for (int column = 0; column < columns; ++column) {
             if (!outside[column * rows + row]) continue;
             for (int x = column * w; x < (column + 1) * w && x < width; ++x) {

@@ -38,6 +38,15 @@ BitmapData::~BitmapData() {
     cairo_surface_destroy(surface_);
 }
 
+std::uint32_t* BitmapData::pixelRow(int y) {
+    if (y < 0 || y >= height_) return nullptr;
+    // Drawing cairo has queued lands before the caller reads or writes the row.
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    if (!data) return nullptr;
+    return reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface_));
+}
+
 void BitmapData::markDirty() {
     cairo_surface_mark_dirty(surface_);
     ++version_;

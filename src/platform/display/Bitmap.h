@@ -42,6 +42,10 @@ class BitmapData {
     std::shared_ptr<BitmapData> clone() const;
     bool writePng(const std::string& path) const;
 
+    // The pixels of row y, width() of them as premultiplied ARGB (an opaque image leaves the
+    // alpha byte unused), to read and write in place without a pixel call each; markDirty
+    // once the writing is done. Null outside the image.
+    std::uint32_t* pixelRow(int y);
     cairo_surface_t* surface() const { return surface_; }
     // Bumped by every change, so caches of drawings that use this image can notice.
     std::uint64_t version() const { return version_; }

@@ -333,5 +333,22 @@ TEST_F(RenderTest, WritesPng) {
     std::filesystem::remove(path);
 }
 
+TEST(BitmapDataTest, APixelRowReadsWhatWasDrawnAndWritesWhatIsRead) {
+    BitmapData image(4, 3, true, 0xFF000000u);
+    image.fillRect(Rect{0, 1, 2, 1}, 0xFF00FF00u);
+    const std::uint64_t before = image.version();
+    std::uint32_t* row = image.pixelRow(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[0], 0xFF00FF00u);
+    EXPECT_EQ(row[2], 0xFF000000u);
+    row[3] = 0xFFFF0000u;
+    image.markDirty();
+    EXPECT_EQ(image.getPixel32(3, 1), 0xFFFF0000u);
+    EXPECT_EQ(image.getPixel32(3, 0), 0xFF000000u);
+    EXPECT_GT(image.version(), before);
+    EXPECT_EQ(image.pixelRow(-1), nullptr);
+    EXPECT_EQ(image.pixelRow(3), nullptr);
+}
+
 }  // namespace
 }  // namespace tw
