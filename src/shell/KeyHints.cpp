@@ -1,7 +1,5 @@
 #include "shell/KeyHints.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/MemoryStore.h"
 #include "play/Game.h"
@@ -73,15 +72,6 @@ Settings& opened() {
         readShow(s);
     }
     return s;
-}
-
-bool sdlGamepadConnected() {
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return false;
-    const int count = SDL_NumJoysticks();
-    for (int i = 0; i < count; ++i) {
-        if (SDL_IsGameController(i)) return true;
-    }
-    return false;
 }
 
 // The action that selects a character: the character actions follow the roster's order.
@@ -633,7 +623,7 @@ void KeyHints::setGamepadProbe(std::function<bool()> probe) {
 
 bool KeyHints::gamepadConnected() {
     const Settings& s = settings();
-    return s.probe ? s.probe() : sdlGamepadConnected();
+    return s.probe ? s.probe() : anyGamepadPluggedIn();
 }
 
 void KeyHints::reset() {

@@ -101,10 +101,10 @@ class KeyHints : public Container {
     // the user's data folder.
     static void setStore(std::unique_ptr<LocalStore> store);
     static LocalStore* store();
-    // Whether a game controller is plugged in; by default SDL is asked.
+    // Whether a game controller is plugged in; by default the platform is asked.
     static void setGamepadProbe(std::function<bool()> probe);
     static bool gamepadConnected();
-    // Hints on, an empty store in memory, SDL asked about controllers.
+    // Hints on, an empty store in memory, the platform asked about controllers.
     static void reset();
 
     std::string className() const override { return "KeyHints"; }

@@ -167,6 +167,15 @@ void Gamepad::close(int instanceId) {
     controllers_.erase(it);
 }
 
+bool anyGamepadPluggedIn() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return false;
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+        if (SDL_IsGameController(i)) return true;
+    }
+    return false;
+}
+
 bool Gamepad::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:

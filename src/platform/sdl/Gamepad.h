@@ -79,6 +79,10 @@ class GamepadMapper {
     std::map<std::pair<int, int>, int> stickSide_;  // (pad, axis) -> -1, 0, 1
 };
 
+// Whether a game controller is plugged in now; false while SDL's game controller
+// subsystem is off (tests, the headless tools).
+bool anyGamepadPluggedIn();
+
 class Gamepad {
   public:
     // Opens the controllers already plugged in (needs SDL's game controller subsystem).
