@@ -154,6 +154,8 @@ void Editor::init(ByteBufferPtr levelBytes) {
         if (std::filesystem::exists(autosavePath(), ec)) {
             std::ifstream in(autosavePath(), std::ios::binary);
             std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
+            // The autosave's byte arrays draw on the budget again when it is restored.
+            const InflateBudget budget;
             if (auto raw = zlibUncompress(data)) {
                 start = std::make_shared<ByteBuffer>(std::move(*raw));
                 recovered = true;
@@ -511,20 +513,23 @@ void Editor::newLevel() {
 void Editor::loadXML() {
     std::weak_ptr<bool> alive = alive_;
     fileDialogs().openAndLoad(
-        "Load level (XML)", XML_FILTERS, [this, alive](const FileLoadResult& result) {
+        "Load level (XML)", XML_FILTERS,
+        [this, alive](const FileLoadResult& result) {
             if (!live(alive)) return;
             if (result.outcome == DialogOutcome::Failed) {
                 setStatus("Cannot open " + result.path.string() + ": " + result.error, true);
                 return;
             }
             if (result.ok()) loadXMLData(result.data, result.path.string());
-        });
+        },
+        LEVEL_MAX_FILE_BYTES);
 }
 
 void Editor::loadBinary() {
     std::weak_ptr<bool> alive = alive_;
     fileDialogs().openAndLoad(
-        "Load level (binary)", BINARY_FILTERS, [this, alive](const FileLoadResult& result) {
+        "Load level (binary)", BINARY_FILTERS,
+        [this, alive](const FileLoadResult& result) {
             if (!live(alive)) return;
             if (result.outcome == DialogOutcome::Failed) {
                 setStatus("Cannot open " + result.path.string() + ": " + result.error, true);
@@ -533,7 +538,8 @@ void Editor::loadBinary() {
             if (result.ok()) {
                 loadBinaryData(result.data, result.path.string());
             }
-        });
+        },
+        LEVEL_MAX_FILE_BYTES);
 }
 
 bool Editor::loadXMLData(const std::vector<std::uint8_t>& data, const std::string& fileName) {
@@ -553,6 +559,7 @@ bool Editor::loadXMLData(const std::vector<std::uint8_t>& data, const std::strin
 bool Editor::loadBinaryData(const std::vector<std::uint8_t>& data, const std::string& fileName) {
     beginChange();
     createLevel();
+    const InflateBudget budget;
     std::string reason;
     bool ok = false;
     if (auto raw = zlibUncompress(data, &reason)) {

@@ -277,6 +277,7 @@ void write(const BundleList& saves, ByteBuffer& out) {
 }
 
 BundleList read(ByteBuffer& in) {
+    const InflateBudget budget;
     BundleList saves;
     std::size_t n = 0;
     try {
@@ -284,6 +285,7 @@ BundleList read(ByteBuffer& in) {
     } catch (const EndOfDataError&) {
         throw LevelFormatError("no record count: the data is empty or shorter than 2 bytes");
     }
+    if (n > static_cast<std::size_t>(LEVEL_MAX_RECORDS)) throw LevelFormatError(tooManyRecords(n));
     for (std::size_t i = 0; i < n; ++i) {
         auto bundle = std::make_shared<Bundle>();
         try {

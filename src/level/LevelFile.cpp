@@ -30,6 +30,14 @@ bool readAll(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes
         error = std::strerror(errno);
         return false;
     }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > LEVEL_MAX_FILE_BYTES) {
+        std::fclose(file);
+        error = "the file is " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(LEVEL_MAX_FILE_BYTES) + " a level file may have";
+        return false;
+    }
     std::uint8_t chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -74,6 +82,8 @@ LevelFileRead readLevelFile(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!readAll(path, bytes, error)) return failed(error);
+    // The file's own stream and the byte arrays inside it share one allowance.
+    const InflateBudget budget;
     switch (*form) {
         case LevelForm::CompressedBinary: {
             auto raw = zlibUncompress(bytes, &error);

@@ -329,8 +329,16 @@ void write(const BundleList& saves, pugi::xml_document& doc) {
 }
 
 BundleList read(const pugi::xml_document& doc, std::string_view recordName) {
+    const InflateBudget budget;
     BundleList saves;
     const std::string name(recordName);
+    if (recordName == "model") {
+        std::size_t records = 0;
+        for ([[maybe_unused]] pugi::xml_node record : doc.document_element().children(name.c_str()))
+            ++records;
+        if (records > static_cast<std::size_t>(LEVEL_MAX_RECORDS))
+            throw LevelFormatError(tooManyRecords(records));
+    }
     std::size_t index = 0;
     for (pugi::xml_node record : doc.document_element().children(name.c_str())) {
         auto bundle = std::make_shared<Bundle>();

@@ -6,6 +6,36 @@
 
 namespace tw {
 
+namespace {
+
+struct BudgetState {
+    bool active = false;
+    std::size_t total = 0;
+    std::size_t left = 0;
+};
+
+BudgetState& budget() {
+    thread_local BudgetState state;
+    return state;
+}
+
+}  // namespace
+
+InflateBudget::InflateBudget(std::size_t total) {
+    if (budget().active) return;
+    owner_ = true;
+    budget() = {true, total, total};
+}
+
+InflateBudget::~InflateBudget() {
+    if (owner_) budget() = {};
+}
+
+std::optional<std::size_t> InflateBudget::left() {
+    if (!budget().active) return std::nullopt;
+    return budget().left;
+}
+
 std::vector<std::uint8_t> zlibCompress(std::span<const std::uint8_t> bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::vector<std::uint8_t> out(size);
@@ -23,6 +53,12 @@ std::optional<std::vector<std::uint8_t>> zlibUncompress(std::span<const std::uin
         if (error) *error = reason;
         return std::nullopt;
     };
+    // Whichever allows less binds: the caller's bound or the file's budget.
+    bool budgetBinds = false;
+    if (budget().active && budget().left < maxOutput) {
+        maxOutput = budget().left;
+        budgetBinds = true;
+    }
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return fail("zlib could not start");
     stream.next_in = const_cast<Bytef*>(bytes.data());
@@ -33,6 +69,10 @@ std::optional<std::vector<std::uint8_t>> zlibUncompress(std::span<const std::uin
     while (rc == Z_OK) {
         if (out.size() >= maxOutput) {
             inflateEnd(&stream);
+            if (budgetBinds) {
+                return fail("the level decompresses to more than " +
+                            std::to_string(budget().total) + " bytes in all");
+            }
             return fail("zlib data expands beyond " + std::to_string(maxOutput) + " bytes");
         }
         const std::size_t chunk = std::min<std::size_t>(
@@ -51,6 +91,7 @@ std::optional<std::vector<std::uint8_t>> zlibUncompress(std::span<const std::uin
     inflateEnd(&stream);
     if (rc == Z_STREAM_END) {
         if (leftOver != 0) return fail("bytes follow the end of the zlib data");
+        if (budget().active) budget().left -= std::min(budget().left, out.size());
         return out;
     }
     if (rc == Z_BUF_ERROR) return fail("zlib data is cut off");

@@ -283,6 +283,7 @@ bool Game::restoreLevel(int levelIndex, const ByteBufferPtr& levelBytes) {
         Debug::error("Failed to retrieve level from level index:", levelIndex);
         return false;
     }
+    const InflateBudget budget;
     auto bytes = zlibUncompress(compressed->bytes());
     if (!bytes) {
         Debug::error("Failed to initialize level.");

@@ -11,6 +11,7 @@
 
 #include "engine/Kernel.h"
 #include "level/ConfigDocuments.h"
+#include "platform/NumberText.h"
 #include "world/Character.h"
 #include "world/FixedTiles.h"
 #include "world/GameKernel.h"
@@ -25,9 +26,8 @@ namespace {
 std::string describeTile(const LevelTileInfo& t) {
     std::string text = t.classname;
     if (!t.targetname.empty()) text += " '" + t.targetname + "'";
-    const auto cell = [](double v) {
-        return std::isfinite(v) ? std::to_string(static_cast<long long>(v)) : std::string("?");
-    };
+    // As the file gives it: NaN, Infinity and 1e+300 are what a designer must find.
+    const auto cell = [](double v) { return numberToText(v); };
     return text + " at " + cell(t.column) + "," + cell(t.row);
 }
 
@@ -143,7 +143,11 @@ LevelReport LevelValidator::validateRecords(const BundleList& records) {
             continue;
         }
         if (const auto* tile = dynamic_cast<const Tile*>(model.get())) {
-            tiles.push_back(describe(*tile, index));
+            LevelTileInfo info = describe(*tile, index);
+            // The tile keeps whole cells; the record says where the file really put it.
+            if (record->getType("x") != DataType::VOID) info.column = record->getDouble("x");
+            if (record->getType("y") != DataType::VOID) info.row = record->getDouble("y");
+            tiles.push_back(std::move(info));
         }
         model->destroy();
     }
@@ -191,7 +195,9 @@ LevelReport LevelValidator::validate(std::vector<LevelTileInfo> tiles, int colum
     std::map<std::tuple<bool, long long, long long>, int> occupant;
     for (int i = 0; i < static_cast<int>(all.size()); ++i) {
         const LevelTileInfo& t = all[i];
-        bool outside = !std::isfinite(t.column) || !std::isfinite(t.row);
+        // Beyond any grid's size the cell number would not even fit a long long.
+        constexpr double FAR = 1e9;
+        bool outside = !(std::abs(t.column) < FAR) || !(std::abs(t.row) < FAR);
         for (int dc = 0; dc < std::max(1, t.width) && !outside; ++dc) {
             for (int dr = 0; dr < std::max(1, t.height) && !outside; ++dr) {
                 const long long c = static_cast<long long>(t.column) + dc;

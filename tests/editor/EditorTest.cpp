@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "EditorFixture.h"
 #include "editor/EditorPropertiesWindow.h"
 #include "level/LevelXml.h"
@@ -64,6 +66,25 @@ TEST_F(EditorTest, OneChoiceStampsAnyNumberOfTilesAndThePreviewFollows) {
     EXPECT_EQ(editor->hud()->classText(), "C: wall");
     EXPECT_EQ(editor->hud()->columnText(), "X: 9");
     EXPECT_EQ(editor->hud()->rowText(), "Y: 3");
+}
+
+TEST_F(EditorTest, ALevelWithMoreTilesThanTheGridHoldsIsRefusedAtOnceWithWhy) {
+    // Every wall in one cell: a file of this kind once took the editor 38 s and stalled it.
+    std::string xml = "<models>";
+    for (int i = 0; i < 20000; ++i) {
+        xml +=
+            "<model><utfString name=\"classname\">wall</utfString>"
+            "<double name=\"x\">3</double><double name=\"y\">3</double></model>";
+    }
+    xml += "</models>";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(editor->loadXMLData(bytesOf(xml), "walls.lxl"));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_NE(editor->status().find("walls.lxl"), std::string::npos) << editor->status();
+    EXPECT_NE(editor->status().find("20000 records"), std::string::npos) << editor->status();
+    EXPECT_TRUE(editor->kernel()->find("wall").empty());
 }
 
 TEST_F(EditorTest, ALoadedLevelKeepsItsFloorOutsideTheRooms) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +125,29 @@ TEST(LevelValidator, AnUnreadableRecordIsAnErrorAndTheRestIsStillChecked) {
     EXPECT_EQ(report.findings[0].check, "unreadable-record");
     EXPECT_EQ(report.findings[0].record, 1);
     EXPECT_EQ(report.tiles.size(), 4u);
+}
+
+TEST(LevelValidator, ATileOffTheGridIsReportedWhereTheFilePutIt) {
+    struct Off {
+        double x, y;
+        const char* at;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Off& off : {Off{std::nan(""), 2, "wall at NaN,2"}, Off{inf, 2, "wall at Infinity,2"},
+                           Off{2, -inf, "wall at 2,-Infinity"}, Off{1e300, 2, "wall at 1e+300,2"},
+                           Off{-5, 2, "wall at -5,2"}, Off{2.5, 40, "wall at 2.5,40"}}) {
+        BundleList records = level(GOOD);
+        auto wall = std::make_shared<Bundle>();
+        wall->putUtfString("classname", "wall");
+        wall->putDouble("x", off.x);
+        wall->putDouble("y", off.y);
+        records.push_back(wall);
+        const LevelReport report = LevelValidator::validateRecords(records);
+        ASSERT_EQ(report.errorCount(), 1) << off.at;
+        EXPECT_EQ(report.findings[0].check, "outside-grid") << off.at;
+        EXPECT_NE(report.findings[0].message.find(off.at), std::string::npos)
+            << report.findings[0].message;
+    }
 }
 
 TEST(LevelValidator, LinksFollowTheNamesAndUnpartneredTilesAreMarked) {

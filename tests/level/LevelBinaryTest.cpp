@@ -145,7 +145,8 @@ TEST(LevelBinary, BadDataIsAnErrorWithAReason) {
     Bytes badBlob = {0, 1, 0, 1};
     appendKey(badBlob, "blob", DataType::BYTE_ARRAY);
     badBlob.insert(badBlob.end(), {0, 3, 1, 2, 3});
-    Bytes countBeyondData = {0x7F, 0xFF, 0, 1};
+    // One record whose list says 32767 texts and holds one.
+    Bytes countBeyondData = {0, 1, 0, 1};
     appendKey(countBeyondData, "k", DataType::UTF_STRING_ARRAY);
     countBeyondData.insert(countBeyondData.end(), {0x7F, 0xFF, 0, 1, 'a'});
     struct Case {
@@ -155,6 +156,8 @@ TEST(LevelBinary, BadDataIsAnErrorWithAReason) {
     const Case cases[] = {{unknownCode, "unknown type code 22"},
                           {badBlob, "byte array 'blob'"},
                           {countBeyondData, "cut off"},
+                          // More records than the grid holds, refused before any is read.
+                          {{0x7F, 0xFF, 0, 1}, "32767 records, more than the 748"},
                           {{}, "empty"}};
     for (const auto& c : cases) {
         try {

@@ -152,7 +152,12 @@ std::unique_ptr<HeadlessPlay> startHeadlessPlay(const std::string& level,
     } else {
         const BundleList saves = readLevelFile(level);
         bytes = std::make_shared<ByteBuffer>();
-        LevelBinary::write(saves, *bytes);
+        // The play takes the binary form, so an XML level must fit it; say which file does not.
+        try {
+            LevelBinary::write(saves, *bytes);
+        } catch (const LevelFormatError& e) {
+            throw ToolError(level, e.what());
+        }
     }
 
     auto play = std::make_unique<HeadlessPlay>(frameMs);

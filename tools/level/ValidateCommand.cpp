@@ -28,6 +28,7 @@ BundleList readBuiltin(const std::string& name) {
     }
     ByteBufferPtr compressed = Levels::getLevel(index);
     if (!compressed) throw ToolError(name, "no such built-in level");
+    const InflateBudget budget;
     std::string reason;
     auto raw = zlibUncompress(compressed->bytes(), &reason);
     if (!raw) throw ToolError(name, reason);

@@ -78,8 +78,9 @@ std::string writeFileAtomically(const std::filesystem::path& path,
 }
 
 void FileDialogs::openAndLoad(const std::string& title, const std::vector<FileFilter>& filters,
-                              std::function<void(const FileLoadResult&)> done) {
-    openFile(title, filters, [done = std::move(done)](const DialogResult& chosen) {
+                              std::function<void(const FileLoadResult&)> done,
+                              std::uintmax_t maxBytes) {
+    openFile(title, filters, [done = std::move(done), maxBytes](const DialogResult& chosen) {
         FileLoadResult result;
         result.outcome = chosen.outcome;
         result.path = chosen.path;
@@ -87,9 +88,14 @@ void FileDialogs::openAndLoad(const std::string& title, const std::vector<FileFi
         if (chosen.chosen()) {
             std::ifstream in(chosen.path, std::ios::binary);
             std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(chosen.path, ec);
             if (!in || std::filesystem::is_directory(chosen.path, ec)) {
                 result.outcome = DialogOutcome::Failed;
                 result.error = "cannot read " + chosen.path.string();
+            } else if (!ec && size > maxBytes) {
+                result.outcome = DialogOutcome::Failed;
+                result.error = "the file is " + std::to_string(size) + " bytes, more than the " +
+                               std::to_string(maxBytes) + " it may have";
             } else {
                 result.data.assign(std::istreambuf_iterator<char>(in), {});
                 if (in.bad()) {

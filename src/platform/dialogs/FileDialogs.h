@@ -54,9 +54,10 @@ class FileDialogs {
                           const std::vector<FileFilter>& filters, DialogCallback done) = 0;
     virtual bool isOpen() const = 0;
 
-    // Asks for a file and reads it whole.
+    // Asks for a file and reads it whole; a file larger than maxBytes fails unread.
     void openAndLoad(const std::string& title, const std::vector<FileFilter>& filters,
-                     std::function<void(const FileLoadResult&)> done);
+                     std::function<void(const FileLoadResult&)> done,
+                     std::uintmax_t maxBytes = UINTMAX_MAX);
     // Asks where to save and writes the data there, replacing the file atomically.
     void saveData(const std::string& title, std::vector<std::uint8_t> data,
                   const std::string& proposedName, const std::vector<FileFilter>& filters,
