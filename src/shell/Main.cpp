@@ -99,7 +99,8 @@ void Main::startUp(Stage& stage) {
     // The shell's own timeline shows one frame.
     stop();
     registerStates();
-    stage.setScaleMode(Stage::ScaleMode::ExactFit);
+    // Letterboxed: the stage keeps its shape in any window, one stage unit square.
+    stage.setScaleMode(Stage::ScaleMode::ShowAll);
 
     ad_ = options_.createAd ? options_.createAd() : std::make_unique<Ad>();
     g_myad = ad_.get();

@@ -56,7 +56,7 @@ TEST_F(ShellTest, StartUpOpensTheStoreLoadsAndShowsTheMenu) {
     EXPECT_EQ(state(), Main::MENU);
     ASSERT_NE(shell->menu(), nullptr);
     EXPECT_EQ(shell->getChildIndex(*shell->currentScreen()), shell->numChildren() - 1);
-    EXPECT_EQ(stage->scaleMode(), Stage::ScaleMode::ExactFit);
+    EXPECT_EQ(stage->scaleMode(), Stage::ScaleMode::ShowAll);
     EXPECT_NE(Main::myad(), nullptr);
     EXPECT_FALSE(advertising->banners.empty()) << "the menu asks the shell's advert service";
     EXPECT_TRUE(DebugTools::console().hasCommand("cs"));

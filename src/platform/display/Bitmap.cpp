@@ -49,7 +49,7 @@ std::uint32_t* BitmapData::pixelRow(int y) {
 
 void BitmapData::markDirty() {
     cairo_surface_mark_dirty(surface_);
-    ++version_;
+    bumpVersion();
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
@@ -82,7 +82,7 @@ void BitmapData::fillRect(const Rect& r, std::uint32_t argb) {
     cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_fill(cr);
     cairo_destroy(cr);
-    ++version_;
+    bumpVersion();
 }
 
 void BitmapData::draw(const DisplayObject& source, const Matrix& matrix,
@@ -91,7 +91,7 @@ void BitmapData::draw(const DisplayObject& source, const Matrix& matrix,
     Compositor::drawObject(cr, source, matrix, colorTransform ? *colorTransform : ColorTransform{},
                            false);
     cairo_destroy(cr);
-    ++version_;
+    bumpVersion();
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, Point destPoint) {
@@ -102,7 +102,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, Po
     cairo_rectangle(cr, destPoint.x, destPoint.y, sourceRect.width, sourceRect.height);
     cairo_fill(cr);
     cairo_destroy(cr);
-    ++version_;
+    bumpVersion();
 }
 
 void BitmapData::colorTransform(const Rect& r, const ColorTransform& ct) {

@@ -52,6 +52,10 @@ class BitmapData {
     void markDirty();
 
   private:
+    void bumpVersion() {
+        ++version_;
+        noteDisplayChange();
+    }
     int width_, height_;
     bool transparent_;
     cairo_surface_t* surface_;

@@ -246,12 +246,6 @@ const Image& Compositor::render(const Stage& stage, int widthPx, int heightPx) {
     image_.resize(widthPx, heightPx);
     stats_ = Stats{};
     cairo_t* cr = cairo_create(image_.surface_);
-    std::uint32_t bg = stage.backgroundColor();
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
-                         (bg & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
     // The stage's content mapped onto the image as the scale mode maps it onto a window.
     Matrix root;
@@ -275,6 +269,21 @@ const Image& Compositor::render(const Stage& stage, int widthPx, int heightPx) {
         case Stage::ScaleMode::NoScale:
             break;
     }
+    std::uint32_t bg = stage.backgroundColor();
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (stage.scaleMode() == Stage::ScaleMode::ShowAll) {
+        // Black bars beside a letterboxed stage, and nothing of the stage drawn on them.
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        const Rect inside = root.mapRect(Rect{0, 0, stage.stageWidth(), stage.stageHeight()});
+        const double l = std::round(inside.x), t = std::round(inside.y);
+        cairo_rectangle(cr, l, t, std::round(inside.right()) - l, std::round(inside.bottom()) - t);
+        cairo_clip(cr);
+    }
+    cairo_set_source_rgb(cr, ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0,
+                         (bg & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     Walker walker(cr, image_.width_, image_.height_, &stats_);
     walker.drawPlain(stage, root, ColorTransform{});
     cairo_destroy(cr);

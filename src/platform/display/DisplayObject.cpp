@@ -10,6 +10,21 @@
 
 namespace tw {
 
+namespace {
+std::uint64_t& changeCounter() {
+    static std::uint64_t changes = 1;
+    return changes;
+}
+}  // namespace
+
+std::uint64_t displayChanges() {
+    return changeCounter();
+}
+
+void noteDisplayChange() {
+    ++changeCounter();
+}
+
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
@@ -43,6 +58,7 @@ void DisplayObject::setScaleY(double s) {
     invalidateTransform();
 }
 void DisplayObject::setScale(double s) {
+    if (scaleX_ == s && scaleY_ == s) return;
     scaleX_ = scaleY_ = s;
     invalidateTransform();
 }
@@ -66,6 +82,7 @@ void DisplayObject::setVisible(bool visible) {
     invalidateTransform();
 }
 void DisplayObject::setColorTransform(const ColorTransform& ct) {
+    if (colorTransform_ == ct) return;
     colorTransform_ = ct;
     invalidateTransform();
 }
@@ -74,6 +91,7 @@ void DisplayObject::setFilters(FilterList filters) {
     invalidateContent();
 }
 void DisplayObject::setCacheAsBitmap(bool on) {
+    if (cacheAsBitmap_ == on) return;
     cacheAsBitmap_ = on;
     invalidateTransform();
 }
@@ -190,10 +208,12 @@ bool DisplayObject::dispatchEvent(Event& event) {
 }
 
 void DisplayObject::invalidateContent() {
+    noteDisplayChange();
     for (DisplayObject* o = this; o; o = o->parent_) ++o->contentVersion_;
 }
 
 void DisplayObject::invalidateTransform() {
+    noteDisplayChange();
     for (DisplayObject* o = parent_; o; o = o->parent_) ++o->contentVersion_;
 }
 

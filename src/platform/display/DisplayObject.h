@@ -19,6 +19,13 @@ class Container;
 class Stage;
 class DrawContext;
 
+// Grows whenever anything that can be drawn changes, on the stage or off it: a transform,
+// a look, a child list, vector drawing, text, a clip's frame, a bitmap's pixels. A window
+// that has drawn everything up to a value needs no new frame while it stays the same.
+std::uint64_t displayChanges();
+// Counts one change; for drawn state kept outside the display objects (bitmap pixels).
+void noteDisplayChange();
+
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
   public:
     DisplayObject();

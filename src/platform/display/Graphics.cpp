@@ -99,6 +99,8 @@ void Graphics::push(Command c) {
 }
 
 void Graphics::clear() {
+    // Clearing what is already empty draws nothing new (overlays clear every frame).
+    if (commands_.empty()) return;
     commands_.clear();
     if (owner_) owner_->invalidateContent();
 }

@@ -5,10 +5,13 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/Time.h"
 #include "platform/display/Compositor.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/Gamepad.h"
 #include "platform/sdl/SdlKeys.h"
@@ -43,6 +46,71 @@ class ContextScope {
   private:
     ImGuiContext* previous_;
 };
+
+// Whether the machine has a graphics device an OpenGL driver can use. Without one the only
+// OpenGL is Mesa's software rasteriser: each frame's upload then runs through a pool of
+// driver threads and tens of megabytes of driver, where SDL's own software renderer blits
+// the same pixels into the window for a fraction of the cost.
+bool hasGraphicsDevice() {
+#if defined(__linux__)
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && *soft != '0')
+        return false;
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
+    // A renderer named by the user (SDL_RENDER_DRIVER) is SDL's own choice to make.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !hasGraphicsDevice()) {
+        // The window surface, not a texture of a software OpenGL, backs the renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE))
+            return renderer;
+    }
+    const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, sync);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+// What the UI layer drew, reduced to one number: its geometry, clipping and textures. Two
+// frames with the same fingerprint look the same.
+std::uint64_t fingerprintOf(const ImDrawData* data) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* bytes, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= p[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    if (!data) return hash;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        mix(list->VtxBuffer.Data,
+            static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list->IdxBuffer.Data,
+            static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+            mix(&cmd.TextureId, sizeof cmd.TextureId);
+            mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+            mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+            mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+        }
+        mix(&n, sizeof n);
+    }
+    return hash;
+}
 
 }  // namespace
 
@@ -108,10 +176,7 @@ bool Application::open(std::string* error) {
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          placement.width, placement.height, windowFlags);
     if (!window_) return fail("cannot open the window");
-    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = createRenderer(window_, options_.vsync);
     if (!renderer_) return fail("cannot create a renderer");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
@@ -198,8 +263,20 @@ void Application::updateSize() {
     if (w == pixelWidth_ && h == pixelHeight_) return;
     pixelWidth_ = w;
     pixelHeight_ = h;
+    stageStale_ = true;
     stage_->setWindowSize(w, h);
-    ui_->setPixelScale(w / stage_->stageWidth(), h / stage_->stageHeight());
+}
+
+void Application::placeUi() {
+    // The UI layer lies over the stage as the scale mode places the stage in the window:
+    // stretched, or letterboxed with one stage unit square.
+    const Point origin = stage_->stageToWindow(0, 0);
+    const Point corner = stage_->stageToWindow(stage_->stageWidth(), stage_->stageHeight());
+    const double sx = (corner.x - origin.x) / stage_->stageWidth();
+    const double sy = (corner.y - origin.y) / stage_->stageHeight();
+    if (sx != ui_->pixelScaleX() || sy != ui_->pixelScaleY()) ui_->setPixelScale(sx, sy);
+    uiOriginX_ = origin.x;
+    uiOriginY_ = origin.y;
 }
 
 bool Application::fullscreen() const {
@@ -280,6 +357,7 @@ void Application::handleEvent(const SDL_Event& event) {
             // The renderer lost its textures: make the stage's and the font's again.
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = nullptr;
+            stageStale_ = true;
             if (imguiRendererReady_) {
                 ContextScope scope(ui_->context());
                 ImGui_ImplSDLRenderer_DestroyFontsTexture();
@@ -292,6 +370,12 @@ void Application::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESIZED:
                     updateSize();
                     rememberWindowedSize();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    // What the window showed may be gone: the next frame is drawn whole.
+                    stageStale_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     stage.activate();
@@ -369,8 +453,10 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const double x = event.tfinger.x * stage.stageWidth();
-            const double y = event.tfinger.y * stage.stageHeight();
+            // Touches come in window fractions; the stage may be letterboxed inside it.
+            const Point at =
+                stage.windowToStage(event.tfinger.x * pixelWidth_, event.tfinger.y * pixelHeight_);
+            const double x = at.x, y = at.y;
             const int id = static_cast<int>(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN) {
                 stage.touchBegin(id, x, y);
@@ -386,32 +472,36 @@ void Application::handleEvent(const SDL_Event& event) {
     }
 }
 
-void Application::drawStage() {
-    const Image& image = compositor_->render(*stage_, pixelWidth_, pixelHeight_);
+void Application::drawStage(bool recomposite) {
+    const Image& image = recomposite ? compositor_->render(*stage_, pixelWidth_, pixelHeight_)
+                                     : compositor_->image();
+    bool upload = recomposite;
     if (!texture_ || textureWidth_ != image.width() || textureHeight_ != image.height()) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, image.width(), image.height());
         textureWidth_ = image.width();
         textureHeight_ = image.height();
+        upload = true;
         // The rendered stage is opaque, so its premultiplied pixels are copied as they are.
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ && image.data()) {
-        SDL_UpdateTexture(texture_, nullptr, image.data(), image.stride());
+        if (upload) SDL_UpdateTexture(texture_, nullptr, image.data(), image.stride());
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     }
 }
 
-void Application::drawUi() {
-    if (!imguiRendererReady_) return;
+ImDrawData* Application::frameUi() {
+    if (!imguiRendererReady_) return nullptr;
     ContextScope scope(ui_->context());
     ui_->prepareFonts();
     if (ui_->takeFontsChanged()) {
         ImGui_ImplSDLRenderer_DestroyFontsTexture();
         ImGui_ImplSDLRenderer_CreateFontsTexture();
+        uiStale_ = true;
     }
     ImGui_ImplSDLRenderer_NewFrame();
     const std::uint64_t now = SDL_GetTicks64();
@@ -421,7 +511,35 @@ void Application::drawUi() {
     if (ui_->takeFontsChanged()) {
         ImGui_ImplSDLRenderer_DestroyFontsTexture();
         ImGui_ImplSDLRenderer_CreateFontsTexture();
+        uiStale_ = true;
     }
+    // The renderer scales the drawing but cannot move it (the backend resets the viewport):
+    // a letterboxed stage's offset goes into the geometry and the clip rectangles.
+    const float dx = static_cast<float>(uiOriginX_ / ui_->pixelScaleX());
+    const float dy = static_cast<float>(uiOriginY_ / ui_->pixelScaleY());
+    if (data && (dx != 0 || dy != 0)) {
+        for (int n = 0; n < data->CmdListsCount; ++n) {
+            ImDrawList* list = data->CmdLists[n];
+            for (ImDrawVert& vertex : list->VtxBuffer) {
+                vertex.pos.x += dx;
+                vertex.pos.y += dy;
+            }
+            for (ImDrawCmd& cmd : list->CmdBuffer) {
+                cmd.ClipRect.x += dx;
+                cmd.ClipRect.y += dy;
+                cmd.ClipRect.z += dx;
+                cmd.ClipRect.w += dy;
+            }
+        }
+        data->DisplaySize.x += dx * 2;
+        data->DisplaySize.y += dy * 2;
+    }
+    return data;
+}
+
+void Application::drawUi(ImDrawData* data) {
+    if (!imguiRendererReady_ || !data) return;
+    ContextScope scope(ui_->context());
     // The draw data is in stage units: the renderer's scale stretches its geometry and its
     // clip rectangles onto the window's pixels together.
     SDL_RenderSetScale(renderer_, static_cast<float>(ui_->pixelScaleX()),
@@ -457,12 +575,29 @@ void Application::renderFrame() {
     updateSize();
     sound_->update();
     enterFrame().dispatch();
-    drawStage();
-    drawUi();
+    placeUi();
+    // A frame in which nothing drawn has changed is neither composited nor presented: the
+    // window keeps showing the last one.
+    const bool stageChanged = stageStale_ || displayChanges() != drawnChanges_ ||
+                              static_cast<int>(stage_->scaleMode()) != drawnScaleMode_;
+    uiData_ = frameUi();
+    const std::uint64_t uiPrint = fingerprintOf(uiData_);
+    frameDrawn_ = stageChanged || uiStale_ || uiPrint != drawnUi_;
+    if (frameDrawn_) {
+        drawStage(stageChanged);
+        drawUi(uiData_);
+        // Read after drawing: art rasterised on first use counts as drawn.
+        drawnChanges_ = displayChanges();
+        drawnScaleMode_ = static_cast<int>(stage_->scaleMode());
+        drawnUi_ = uiPrint;
+        stageStale_ = uiStale_ = false;
+        ++framesDrawn_;
+    }
     updateCursor();
 }
 
 void Application::present() {
+    if (!frameDrawn_) return;
     SDL_RenderPresent(renderer_);
 }
 
@@ -472,7 +607,13 @@ bool Application::step() {
     return !quit_;
 }
 
-std::vector<std::uint32_t> Application::readPixels() const {
+std::vector<std::uint32_t> Application::readPixels() {
+    // A frame left undrawn (nothing changed) is drawn again, so the pixels are the frame's.
+    if (!frameDrawn_) {
+        drawStage(false);
+        drawUi(uiData_);
+        frameDrawn_ = true;
+    }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                              pixelWidth_ * 4) != 0) {

@@ -2,8 +2,15 @@
 // Each frame it turns SDL events into stage input (pointer in stage units, key codes of
 // KeyCodes.h, wheel, touch, activation, resize), delivers sound ends, dispatches
 // tw::enterFrame() (timers, tweens, clips and the game's own frame callback), renders the
-// stage at the window's real pixel size, draws the UI layer above it and presents.
-// The stage fills the window, width and height scaled independently.
+// stage at the window's real pixel size, draws the UI layer above it and presents. A frame
+// in which nothing drawn changed (the display tree, the UI layer's drawing, the window) is
+// neither composited nor presented, so a game at rest costs next to nothing.
+// The stage is placed in the window by its scale mode: stretched, or (as the game has it)
+// letterboxed so that a stage unit stays square; the UI layer and the pointer follow.
+//
+// Without a graphics device (a virtual display, a machine whose only OpenGL is Mesa's
+// software rasteriser) the window uses SDL's software renderer, which blits the stage into
+// the window's own surface; SDL_RENDER_DRIVER still picks another.
 //
 // Game controllers are read as a keyboard (Gamepad.h) and reach the stage as key events.
 // F11 and Alt+Enter switch between the window and desktop full screen; a shown window keeps
@@ -33,6 +40,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
 union SDL_Event;
+struct ImDrawData;
 
 namespace tw {
 
@@ -101,7 +109,11 @@ class Application {
     void renderFrame();
     void present();
     // The frame drawn so far, as 0xAARRGGBB pixels row by row; call before present().
-    std::vector<std::uint32_t> readPixels() const;
+    std::vector<std::uint32_t> readPixels();
+    // Whether the last renderFrame() drew (something had changed), and how many frames have
+    // been drawn since the window opened.
+    bool frameDrawn() const { return frameDrawn_; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
 
     // Desktop full screen, or back to the window at its last size.
     void setFullscreen(bool on);
@@ -124,8 +136,13 @@ class Application {
     bool open(std::string* error);
     void handleEvent(const SDL_Event& event);
     void updateSize();
-    void drawStage();
-    void drawUi();
+    // The UI layer's scale and offset in the window, from the stage's.
+    void placeUi();
+    // The stage's image onto the renderer, composited afresh when `recomposite`.
+    void drawStage(bool recomposite);
+    // The UI layer's frame; then its drawing onto the renderer.
+    ImDrawData* frameUi();
+    void drawUi(ImDrawData* data);
     void updateCursor();
     // F11 and Alt+Enter; true when the key was one of them.
     bool handleWindowKey(const SDL_Event& event);
@@ -158,6 +175,17 @@ class Application {
     bool gamepadReady_ = false;
     std::unique_ptr<LocalStore> windowStore_;
     int windowedWidth_ = 0, windowedHeight_ = 0;
+    // What the last drawn frame showed: the display tree's change count and the UI's
+    // fingerprint; stale flags ask for a whole new frame (resize, lost textures, exposure).
+    std::uint64_t drawnChanges_ = 0;
+    std::uint64_t drawnUi_ = 0;
+    int drawnScaleMode_ = -1;
+    bool stageStale_ = true;
+    bool uiStale_ = true;
+    bool frameDrawn_ = false;
+    std::uint64_t framesDrawn_ = 0;
+    ImDrawData* uiData_ = nullptr;
+    double uiOriginX_ = 0, uiOriginY_ = 0;
 };
 
 }  // namespace tw

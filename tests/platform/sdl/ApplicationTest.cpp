@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include "platform/KeyCodes.h"
 #include "platform/Time.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Stage.h"
 #include "platform/ui/UiLayer.h"
 
@@ -160,6 +162,60 @@ TEST_F(ApplicationTest, WindowFocusActivatesAndDeactivatesTheStage) {
     EXPECT_TRUE(app_->stage().isActive());
     EXPECT_EQ(deactivations, 1);
     EXPECT_EQ(activations, 1);
+}
+
+// A frame is drawn and presented when something drawn changed, and only then.
+TEST_F(ApplicationTest, FramesAreDrawnOnlyWhenSomethingChanged) {
+    auto shape = std::make_shared<Shape>();
+    shape->graphics().beginFill(0xFF0000);
+    shape->graphics().drawRect(0, 0, 50, 50);
+    auto pixels = std::make_shared<BitmapData>(8, 8, true, 0xFF00FF00);
+    auto bitmap = std::make_shared<Bitmap>(pixels);
+    bitmap->setPosition(100, 100);
+    app_->stage().addChild(shape);
+    app_->stage().addChild(bitmap);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, false},
+        {"a shape moved", [&] { shape->setX(shape->x() + 5); }, true},
+        {"a shape set where it is", [&] { shape->setPosition(shape->x(), shape->y()); }, false},
+        {"a vector drawing", [&] { shape->graphics().drawRect(60, 0, 5, 5); }, true},
+        {"a bitmap's pixels", [&] { pixels->setPixel32(1, 1, 0xFF0000FF); }, true},
+        {"the background", [&] { app_->stage().setBackgroundColor(0x204060); }, true},
+        {"the window's size", [&] { SDL_SetWindowSize(app_->window(), 900, 600); }, true},
+        {"a child hidden", [&] { bitmap->setVisible(false); }, true},
+    };
+    const std::uint64_t first = app_->framesDrawn();
+    for (int i = 0; i < 3; ++i) app_->step();
+    EXPECT_GT(app_->framesDrawn(), first);
+    EXPECT_FALSE(app_->frameDrawn());
+    for (const Change& change : changes) {
+        change.make();
+        app_->step();
+        EXPECT_EQ(app_->frameDrawn(), change.drawn) << change.what;
+        app_->step();
+        EXPECT_FALSE(app_->frameDrawn()) << "the frame after " << change.what;
+    }
+}
+
+TEST_F(ApplicationTest, PixelsOfAnUndrawnFrameAreTheLastFramesPixels) {
+    app_->stage().setBackgroundColor(0x336699);
+    auto shape = std::make_shared<Shape>();
+    shape->graphics().beginFill(0xFFCC00);
+    shape->graphics().drawRect(0, 0, 100, 100);
+    app_->stage().addChild(shape);
+    app_->step();
+    app_->renderFrame();
+    ASSERT_FALSE(app_->frameDrawn());
+    const auto pixels = app_->readPixels();
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(app_->pixelWidth() * app_->pixelHeight()));
+    EXPECT_EQ(pixels[50 * app_->pixelWidth() + 50], 0xFFFFCC00u);
+    EXPECT_EQ(pixels[300 * app_->pixelWidth() + 400], 0xFF336699u);
+    app_->present();
 }
 
 TEST_F(ApplicationTest, RunIsPacedAtSixtyFramesASecond) {
