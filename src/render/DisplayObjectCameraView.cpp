@@ -1,6 +1,7 @@
 #include "render/DisplayObjectCameraView.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/IRenderer.h"
@@ -68,9 +69,31 @@ void DisplayObjectCameraView::sort() {
     RenderManager& manager = *_kernel->renderManager();
     manager.sortRenderers([](const auto& a, const auto& b) { return drawsBefore(*a, *b); });
     const Rect view = viewRect();
+    // Each graphic in view is re-appended in the sorted order, which leaves the content
+    // stacked as that order says. The appends are gathered and the content put in its new
+    // order once, so a restack is linear after the sort and moves nothing when the order
+    // stands.
+    _restacking = true;
+    _restacked.clear();
     manager.forEachRenderer([this, &view](const auto& renderer) {
         if (shows(*renderer, view)) renderer->enterView(this);
     });
+    _restacking = false;
+    std::unordered_map<const DisplayObject*, std::size_t> last;
+    last.reserve(_restacked.size());
+    for (std::size_t i = 0; i < _restacked.size(); ++i) last[_restacked[i].get()] = i;
+    std::vector<std::shared_ptr<DisplayObject>> order;
+    order.reserve(static_cast<std::size_t>(_camera->numChildren()));
+    // Graphics that were not re-appended keep their place below, in their order.
+    for (const auto& child : _camera->children()) {
+        if (!last.contains(child.get())) order.push_back(child);
+    }
+    // A graphic appended twice stands where it was appended last.
+    for (std::size_t i = 0; i < _restacked.size(); ++i) {
+        if (last[_restacked[i].get()] == i) order.push_back(_restacked[i]);
+    }
+    _restacked.clear();
+    _camera->reorderChildren(order);
 }
 
 void DisplayObjectCameraView::render() {
@@ -99,7 +122,12 @@ void DisplayObjectCameraView::render() {
 }
 
 void DisplayObjectCameraView::addDisplayChild(const std::shared_ptr<DisplayObject>& child) {
+    if (_restacking && child && child->parent() == _camera.get()) {
+        _restacked.push_back(child);
+        return;
+    }
     _camera->addChild(child);
+    if (_restacking && child && child->parent() == _camera.get()) _restacked.push_back(child);
 }
 
 bool DisplayObjectCameraView::removeDisplayChild(const DisplayObject& child) {

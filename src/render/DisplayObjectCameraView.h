@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/IView.h"
 #include "render/CameraSprite.h"
@@ -118,6 +119,10 @@ class DisplayObjectCameraView : public Sprite, public IView, public DisplayView 
     std::shared_ptr<CameraSprite> _drawCamera;
     int _totalInView = 0;
     int _cntr = 0;
+    // During a restack: the graphics re-appended so far, in order, instead of moving each
+    // to the top on its own.
+    bool _restacking = false;
+    std::vector<std::shared_ptr<DisplayObject>> _restacked;
 };
 
 }  // namespace tw

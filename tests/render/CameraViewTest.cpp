@@ -163,6 +163,30 @@ TEST_F(CameraViewTest, RestacksOnEveryFifthFrameWhileAsked) {
     EXPECT_LT(depthOf(*back), depthOf(*front));
 }
 
+// A restack of graphics already in order touches nothing; one that moved is put in its place
+// with the order of the others kept, and a graphic the view did not put there stays below.
+TEST_F(CameraViewTest, RestackMovesOnlyWhatChangedPlace) {
+    std::vector<std::shared_ptr<StubRenderer>> rows;
+    for (int i = 0; i < 6; ++i) rows.push_back(add(0, 30.0 * i));
+    auto foreign = std::make_shared<Shape>();
+    view->camera().addChild(foreign);
+    attach();
+    ASSERT_EQ(view->camera().getChildIndex(*foreign), 0);
+    const std::uint64_t settled = view->camera().contentVersion();
+    view->sort();
+    EXPECT_EQ(view->camera().contentVersion(), settled);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(depthOf(*rows[i]), depthOf(*rows[i - 1]) + 1) << i;
+
+    rows[1]->at(0, 400);  // now the lowest on the screen
+    view->sort();
+    EXPECT_NE(view->camera().contentVersion(), settled);
+    EXPECT_EQ(view->camera().getChildIndex(*foreign), 0);
+    EXPECT_EQ(depthOf(*rows[1]), view->camera().numChildren() - 1);
+    const std::vector<int> rest = {0, 2, 3, 4, 5};
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        EXPECT_EQ(depthOf(*rows[rest[i]]), depthOf(*rows[rest[i - 1]]) + 1) << rest[i];
+}
+
 TEST_F(CameraViewTest, NewcomerIsDrawnOnTopUntilTheNextRestack) {
     auto wall = add(0, 100, 0);
     attach();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/display/Compositor.h"
 #include "platform/display/Stage.h"
@@ -138,6 +139,19 @@ bool Container::swapChildren(const DisplayObject& a, const DisplayObject& b) {
     int ia = getChildIndex(a), ib = getChildIndex(b);
     if (ia < 0 || ib < 0) return false;
     std::swap(children_[ia], children_[ib]);
+    invalidateContent();
+    return true;
+}
+
+bool Container::reorderChildren(const std::vector<Ptr>& order) {
+    if (order.size() != children_.size()) return false;
+    if (std::equal(order.begin(), order.end(), children_.begin())) return true;
+    std::unordered_set<const DisplayObject*> seen;
+    seen.reserve(order.size());
+    for (const Ptr& child : order) {
+        if (!child || child->parent_ != this || !seen.insert(child.get()).second) return false;
+    }
+    children_ = order;
     invalidateContent();
     return true;
 }

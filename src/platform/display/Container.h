@@ -45,6 +45,9 @@ class Container : public InteractiveObject {
     // False when not a child; the index is clamped to the valid range.
     bool setChildIndex(const DisplayObject& child, int index);
     bool swapChildren(const DisplayObject& a, const DisplayObject& b);
+    // Puts the children in the given order, which must hold each of them once: false (and
+    // nothing changed) otherwise. No child leaves, so no added or removed events.
+    bool reorderChildren(const std::vector<Ptr>& order);
     // Whether the object is this container or inside it at any depth.
     bool contains(const DisplayObject& object) const;
     const std::vector<Ptr>& children() const { return children_; }

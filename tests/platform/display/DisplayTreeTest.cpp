@@ -98,6 +98,30 @@ TEST(DisplayTree, SetChildIndexAndSwap) {
     EXPECT_TRUE(root.contains(*a));
 }
 
+TEST(DisplayTree, ReorderTakesOnlyAnOrderOfTheSameChildren) {
+    Sprite root;
+    auto a = named("a"), b = named("b"), c = named("c");
+    for (const auto& child : {a, b, c}) root.addChild(child);
+    int events = 0;
+    for (const auto& child : {a, b, c}) {
+        child->addEventListener(Event::ADDED, [&events](Event&) { ++events; });
+        child->addEventListener(Event::REMOVED, [&events](Event&) { ++events; });
+    }
+    const std::uint64_t before = root.contentVersion();
+    EXPECT_TRUE(root.reorderChildren({a, b, c}));
+    EXPECT_EQ(root.contentVersion(), before);  // the same order changes nothing
+    EXPECT_TRUE(root.reorderChildren({c, a, b}));
+    EXPECT_EQ(namesOf(root), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_GT(root.contentVersion(), before);
+    EXPECT_EQ(events, 0);
+    const std::vector<std::vector<Container::Ptr>> refused = {
+        {a, b}, {a, a, b}, {a, b, named("stranger")}, {a, b, nullptr}};
+    for (const auto& order : refused) {
+        EXPECT_FALSE(root.reorderChildren(order)) << order.size();
+        EXPECT_EQ(namesOf(root), (std::vector<std::string>{"c", "a", "b"}));
+    }
+}
+
 TEST(DisplayTree, StageEventsReachEveryDescendant) {
     auto stage = std::make_shared<Stage>();
     auto holder = named("holder");
