@@ -67,6 +67,14 @@ class Kernel {
     static Text getBaseClassname(const std::string& classname);
     // The classname, its base, the base's base ... up to the root.
     static std::vector<std::string> getClassnameTree(const std::string& classname);
+    // The same tree by numbers, for tests made per grid cell without string work: each
+    // classname the registry knows (bases included) has a number below classIndexCount(),
+    // -1 for any other; classIndexTree gives the numbers of a class and its bases, in the
+    // order above. Numbers hold while registryVersion() stays the same.
+    static std::uint64_t registryVersion();
+    static int classIndexOf(const std::string& classname);
+    static int classIndexCount();
+    static const std::vector<int>& classIndexTree(int index);
     // A class does not extend itself.
     static bool extendsBaseClassname(const std::string& classname, const std::string& base);
     static std::vector<std::string> getAllClassnames();

@@ -14,6 +14,13 @@ struct Registry {
     std::unordered_map<std::type_index, std::string> classnames;  // class -> classname
     std::map<std::string, ModelDef> defs;                         // classname -> definition
     std::optional<std::string> open;                              // open block
+    // Grows with every change of the classes or their bases.
+    std::uint64_t version = 1;
+    // Classname numbers and, by number, the numbers of the class and its bases, made when
+    // first asked for after a change.
+    std::uint64_t indexedVersion = 0;
+    std::unordered_map<std::string, int> indexes;
+    std::vector<std::vector<int>> trees;
 };
 
 Registry& registry() {
@@ -69,6 +76,7 @@ void Kernel::destroyClasses() {
     r.classnames.clear();
     r.defs.clear();
     r.open.reset();
+    ++r.version;
 }
 
 bool Kernel::isRegistered(const ModelClass& cls) {
@@ -84,6 +92,7 @@ void Kernel::beginModelDef(const std::string& classname, const ModelClass& cls,
     r.classes[classname] = cls;
     r.classnames[cls.type] = classname;
     r.open = classname;
+    ++r.version;
     if (r.defs.count(classname) == 0) {
         ModelDef def;
         def.name = classname;
@@ -179,6 +188,59 @@ std::vector<std::string> Kernel::getClassnameTree(const std::string& classname) 
         base = getBaseClassname(*base);
     }
     return tree;
+}
+
+namespace {
+void indexClasses() {
+    Registry& r = registry();
+    if (r.indexedVersion == r.version) return;
+    r.indexes.clear();
+    r.trees.clear();
+    auto number = [&r](const std::string& name) {
+        auto [it, added] = r.indexes.try_emplace(name, static_cast<int>(r.indexes.size()));
+        return it->second;
+    };
+    for (const auto& [name, def] : r.defs) number(name);
+    r.trees.resize(r.indexes.size());
+    for (const auto& [name, def] : r.defs) {
+        std::vector<int> tree;
+        for (const std::string& step : Kernel::getClassnameTree(name)) tree.push_back(number(step));
+        const int at = r.indexes.at(name);
+        if (r.trees.size() < r.indexes.size()) r.trees.resize(r.indexes.size());
+        r.trees[static_cast<std::size_t>(at)] = std::move(tree);
+    }
+    r.trees.resize(r.indexes.size());
+    // A base named without a definition of its own is its own whole tree.
+    for (const auto& [name, at] : r.indexes) {
+        auto& tree = r.trees[static_cast<std::size_t>(at)];
+        if (tree.empty()) tree.push_back(at);
+    }
+    r.indexedVersion = r.version;
+}
+}  // namespace
+
+std::uint64_t Kernel::registryVersion() {
+    return registry().version;
+}
+
+int Kernel::classIndexOf(const std::string& classname) {
+    indexClasses();
+    const Registry& r = registry();
+    auto it = r.indexes.find(classname);
+    return it == r.indexes.end() ? -1 : it->second;
+}
+
+int Kernel::classIndexCount() {
+    indexClasses();
+    return static_cast<int>(registry().trees.size());
+}
+
+const std::vector<int>& Kernel::classIndexTree(int index) {
+    indexClasses();
+    static const std::vector<int> none;
+    const Registry& r = registry();
+    if (index < 0 || static_cast<std::size_t>(index) >= r.trees.size()) return none;
+    return r.trees[static_cast<std::size_t>(index)];
 }
 
 bool Kernel::extendsBaseClassname(const std::string& classname, const std::string& base) {

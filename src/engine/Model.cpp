@@ -91,6 +91,15 @@ T valueAs(const BundleValue& value) {
 
 }  // namespace
 
+int Model::classIndex() const {
+    const std::uint64_t version = Kernel::registryVersion();
+    if (classIndexVersion_ != version) {
+        classIndex_ = Kernel::classIndexOf(classname_);
+        classIndexVersion_ = version;
+    }
+    return classIndex_;
+}
+
 Model::Model() {
     bindProperty(
         "id", [this] { return id_; }, [this](int v) { id_ = v; });

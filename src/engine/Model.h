@@ -155,6 +155,8 @@ class Model : public std::enable_shared_from_this<Model> {
     bool isDead() const { return dead_; }
     bool isDestroyed() const { return destroyed_; }
     const std::string& classname() const { return classname_; }
+    // The registry's number of the classname (Kernel::classIndexOf), looked up once.
+    int classIndex() const;
     int id() const { return id_; }
     // Takes effect only while the id is negative.
     void setID(int id) {
@@ -217,7 +219,10 @@ class Model : public std::enable_shared_from_this<Model> {
     bool setMember(const std::string& name, const BundleValue& value);
 
   protected:
-    void setClassname(std::string classname) { classname_ = std::move(classname); }
+    void setClassname(std::string classname) {
+        classname_ = std::move(classname);
+        classIndexVersion_ = 0;
+    }
 
     template <class T>
     void bindProperty(const std::string& name, T& field) {
@@ -261,6 +266,8 @@ class Model : public std::enable_shared_from_this<Model> {
     }
 
     std::string classname_ = "model";
+    mutable int classIndex_ = -1;
+    mutable std::uint64_t classIndexVersion_ = 0;
     Text targetname_;
     int id_ = -1;
     bool active_ = false;

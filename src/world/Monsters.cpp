@@ -240,14 +240,7 @@ void BullMonster::slam() {
 bool BullMonster::blocksSight(const Tile* tile) const {
     if (!tile) return false;
     if (auto* door = dynamic_cast<const Door*>(tile); door && !door->isOn()) return true;
-    if (!sightBlockClassnames) return false;
-    for (const std::string& name : Kernel::getClassnameTree(tile->classname())) {
-        if (std::find(sightBlockClassnames->begin(), sightBlockClassnames->end(), name) !=
-            sightBlockClassnames->end()) {
-            return true;
-        }
-    }
-    return false;
+    return sightBlocking_.matches(*tile, sightBlockClassnames);
 }
 
 bool BullMonster::isClear(std::uint32_t c, std::uint32_t r) const {

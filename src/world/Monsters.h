@@ -105,6 +105,7 @@ class BullMonster : public Monster {
     bool isClear(std::uint32_t column, std::uint32_t row) const;
     bool blocksSight(const Tile* tile) const;
     void lookForCharacters();
+    ClassnameMatcher sightBlocking_;
 };
 
 class MonsterWall : public Avatar {

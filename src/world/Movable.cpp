@@ -70,14 +70,7 @@ bool Movable::canMoveTo(std::uint32_t c, std::uint32_t r) {
 }
 
 bool Movable::canWalkOver(const Tile& tile) const {
-    if (!occupiedClassnames || occupiedClassnames->empty()) return true;
-    for (const std::string& name : Kernel::getClassnameTree(tile.classname())) {
-        if (std::find(occupiedClassnames->begin(), occupiedClassnames->end(), name) !=
-            occupiedClassnames->end()) {
-            return false;
-        }
-    }
-    return true;
+    return !blocking_.matches(tile, occupiedClassnames);
 }
 
 void Movable::stopMoving() {

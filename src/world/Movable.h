@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/ClassnameMatcher.h"
 #include "world/Tile.h"
 
 namespace tw {
@@ -47,9 +48,13 @@ class Movable : public Tile {
     bool isHeavy = false;
 
   protected:
+    // Refuses a tile whose class, or a base of it, is in occupiedClassnames.
     virtual bool canWalkOver(const Tile& tile) const;
     // Sets the axis lock and direction flags of a step in that direction.
     void lockAxis(int direction);
+
+  private:
+    ClassnameMatcher blocking_;
 };
 
 class Avatar : public Movable {
