@@ -7,8 +7,10 @@
 #
 #     scripts/measure-game.sh [game binary] [seconds per figure]
 #
-# MEASURE_DISPLAY picks the X display number (default 93). Prints one "name value" line per
-# figure. Nothing is left running.
+# MEASURE_DISPLAY picks the X display number (default 93). With MEASURE_PEERS=1 the Debian
+# peer games tworld and berusky (when installed) are measured in the same run, on their first
+# screen at rest: CPU and peak resident memory. Prints one "name value" line per figure.
+# Nothing is left running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/bin/tarrowind}
@@ -80,4 +82,22 @@ echo "max_rss $(awk '/VmHWM/ { printf "%.1f MiB\n", $2 / 1024 }' "/proc/$game_pi
 echo "threads $(awk '/Threads/ { print $2 }' "/proc/$game_pid/status")"
 if [ -n "${MEASURE_SCREENSHOT:-}" ]; then
     import -window root "$MEASURE_SCREENSHOT"
+fi
+kill "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
+
+if [ "${MEASURE_PEERS:-}" = 1 ]; then
+    for peer in tworld berusky; do
+        binary=/usr/games/$peer
+        [ -x "$binary" ] || { echo "${peer}_at_rest_cpu (not installed)"; continue; }
+        mkdir -p "$work/$peer"
+        HOME="$work/$peer" SDL_AUDIODRIVER=dummy "$binary" >"$work/$peer.log" 2>&1 &
+        game_pid=$!
+        pids+=("$game_pid")
+        sleep 3
+        echo "${peer}_at_rest_cpu $(cpu)"
+        echo "${peer}_max_rss $(awk '/VmHWM/ { printf "%.1f MiB\n", $2 / 1024 }' "/proc/$game_pid/status")"
+        kill "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    done
 fi
