@@ -57,10 +57,11 @@ def kid_face_front(cx, cy, r, who, mood):
         b += ellipse(cx, my + 0.5, 2.8, 3.4, "#5a1a2a", INK, 0.9) + ellipse(cx, my + 2.1, 1.6, 1, "#ff7a8a", None)
     elif mood == "effort":
         b += rect(cx - 2.2, my - 0.6, 4.4, 1.8, WHITE, INK, 0.8, rx=0.6)
-    elif who == "bigKid":
-        b += path(f"M{f(cx - 3)},{f(my - 0.8)} Q{f(cx)},{f(my + 2.2)} {f(cx + 3)},{f(my - 0.8)} Z", "#5a1a2a", INK, 0.9)
-    elif who == "heavyKid":
-        b += path(f"M{f(cx - 2.2)},{f(my - 0.6)} Q{f(cx)},{f(my + 2.6)} {f(cx + 2.2)},{f(my - 0.6)} Z", "#5a1a2a", INK, 0.9)
+    elif who == "bigKid":  # a wide grin with teeth: a dark one would read as a beard at 30 px
+        b += path(f"M{f(cx - 3)},{f(my - 0.8)} Q{f(cx)},{f(my + 2.2)} {f(cx + 3)},{f(my - 0.8)} Z", WHITE, INK, 0.9)
+        b += path(f"M{f(cx - 1.8)},{f(my + 0.3)} Q{f(cx)},{f(my + 1.2)} {f(cx + 1.8)},{f(my + 0.3)}", "none", "#e0606e", 0.8)
+    elif who == "heavyKid":  # a small round happy mouth
+        b += ellipse(cx, my, 1.5, 1.1, "#d84a5e", None)
     elif who == "nerdKid":
         b += path(f"M{f(cx - 1.8)},{f(my - 0.4)} Q{f(cx)},{f(my + 1.2)} {f(cx + 1.8)},{f(my - 0.4)}", "none", INK, 1)
         b += rect(cx - 0.9, my + 0.1, 1.8, 1.2, WHITE, INK, 0.5)
