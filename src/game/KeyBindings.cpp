@@ -206,6 +206,7 @@ nlohmann::json KeyBindings::toJson() const {
     for (const auto& [action, codes] : changed_) keysObject[info(action).id] = codes;
     nlohmann::json out = nlohmann::json::object();
     if (!layout.empty()) out["layout"] = layout;
+    if (oneStepPerTap) out["oneStepPerTap"] = true;
     out["keys"] = std::move(keysObject);
     return out;
 }
@@ -215,6 +216,8 @@ KeyBindings KeyBindings::fromJson(const nlohmann::json& value) {
     if (!value.is_object()) return out;
     if (auto it = value.find("layout"); it != value.end() && it->is_string())
         out.layout = it->get<std::string>();
+    if (auto it = value.find("oneStepPerTap"); it != value.end() && it->is_boolean())
+        out.oneStepPerTap = it->get<bool>();
     auto keysIt = value.find("keys");
     if (keysIt == value.end() || !keysIt->is_object()) return out;
     for (const auto& [id, codes] : keysIt->items()) {
@@ -236,6 +239,8 @@ bool KeyBindings::save(LocalStore& store) const {
     const nlohmann::json value = toJson();
     store.erase("layout");
     if (!layout.empty()) store.set("layout", value["layout"]);
+    store.erase("oneStepPerTap");
+    if (oneStepPerTap) store.set("oneStepPerTap", true);
     store.set("keys", value["keys"]);
     return store.flush().ok();
 }

@@ -74,7 +74,7 @@ class KeyBindings {
     // The keys the action answers to now: the player's when changed, else the defaults.
     Keys keys(GameAction action, const DirKeys& altDirKeys) const;
     bool isChanged(GameAction action) const { return changed_.contains(action); }
-    bool empty() const { return changed_.empty() && layout.empty(); }
+    bool empty() const { return changed_.empty() && layout.empty() && !oneStepPerTap; }
     // Replaces the action's keys (at most MAX_KEYS, zeros and repeats dropped). Binding an
     // action to exactly its defaults forgets the change.
     void bind(GameAction action, Keys keys, const DirKeys& altDirKeys);
@@ -91,6 +91,10 @@ class KeyBindings {
 
     // "qwerty", "azerty", or empty when the player never chose.
     std::string layout;
+    // A press shorter than one step of the character moves it exactly one cell; a held key
+    // still walks. Off, a tap longer than the first step's lock (which may clear after as
+    // little as one kernel step) sometimes moves two cells.
+    bool oneStepPerTap = false;
 
     nlohmann::json toJson() const;
     // Unknown actions, codes outside 1..255 and values of the wrong type are skipped.

@@ -488,15 +488,16 @@ void Game::handleInput() {
     if (paused_ && hud_->isPauseMenuSteered()) return;
 
     if (character->canMove()) {
+        const std::uint64_t stepMs = heldStepMs(*character);
         if (input.rightKey()) {
-            character->moveRight();
+            if (character->moveRight()) input.stepped(PlayInput::Direction::Right, stepMs);
         } else if (input.leftKey()) {
-            character->moveLeft();
+            if (character->moveLeft()) input.stepped(PlayInput::Direction::Left, stepMs);
         }
         if (input.upKey()) {
-            character->moveUp();
+            if (character->moveUp()) input.stepped(PlayInput::Direction::Up, stepMs);
         } else if (input.downKey()) {
-            character->moveDown();
+            if (character->moveDown()) input.stepped(PlayInput::Direction::Down, stepMs);
         }
     }
     if (!handleCharacterKeys()) return;
@@ -504,6 +505,15 @@ void Game::handleInput() {
         if (Character* current = selectedCharacter()) current->performAction();
     }
     if (auto point = input.pointerOnce()) handlePointer(point->x, point->y);
+}
+
+std::uint64_t Game::heldStepMs(const Character& character) const {
+    // A held key steps as often as the axis lock clears: its time in whole kernel steps,
+    // each kernel step one step period of play time.
+    const std::uint64_t length = std::max(1u, kernel_->stepLength());
+    const auto delay = static_cast<std::uint64_t>(std::max(0, character.moveDelayTime));
+    const std::uint64_t steps = std::max<std::uint64_t>(1, (delay + length - 1) / length);
+    return steps * std::max(1u, kernel_->stepPeriod());
 }
 
 bool Game::handleCharacterKeys() {

@@ -187,6 +187,7 @@ class Game : public Sprite, public HudHost {
     PlayRules::Hooks rulesHooks();
     void start();
     void handleInput();
+    std::uint64_t heldStepMs(const Character& character) const;
     bool handleCharacterKeys();
     void handlePointer(double x, double y);
     void selectCharacter(const std::string& classname);

@@ -37,6 +37,10 @@ KeyMode::KeyMode(Stage& stage) {
     for (const auto& key : TOUCH_KEYS) {
         if (auto button = getChild<Container>(key.name)) button->setMouseChildren(false);
     }
+    mouseDownListener_ =
+        stage.on<MouseEvent>(MouseEvent::MOUSE_DOWN, [this](MouseEvent& e) { mouseDown(e); });
+    mouseUpListener_ =
+        stage.on<MouseEvent>(MouseEvent::MOUSE_UP, [this](MouseEvent&) { mouseUp(); });
     if (!stage.supportsTouchEvents()) return;
     stage.setMultitouchInputMode(Stage::MultitouchInputMode::TouchPoint);
     touchBeginListener_ =
@@ -53,11 +57,15 @@ void KeyMode::remove() {
     // As a new touch would: the remembered buttons go up.
     release(std::exchange(lastHorizontal_, std::string()));
     release(std::exchange(lastOther_, std::string()));
+    mouseHeld_.clear();
+    touchHeld_.clear();
     if (auto stage = stage_.lock()) {
-        if (touchBeginListener_) stage->removeEventListener(touchBeginListener_);
-        if (touchEndListener_) stage->removeEventListener(touchEndListener_);
+        for (ListenerId id :
+             {touchBeginListener_, touchEndListener_, mouseDownListener_, mouseUpListener_}) {
+            if (id) stage->removeEventListener(id);
+        }
     }
-    touchBeginListener_ = touchEndListener_ = 0;
+    touchBeginListener_ = touchEndListener_ = mouseDownListener_ = mouseUpListener_ = 0;
 }
 
 std::uint32_t KeyMode::keyCodeOf(const std::string& buttonName) {
@@ -89,6 +97,31 @@ std::string KeyMode::buttonNameOf(const DisplayObject* object) const {
 void KeyMode::touchBegin(TouchEvent& event) {
     const std::string name = buttonNameOf(event.targetObject());
     if (name.empty()) return;
+    ++touchHeld_[name];
+    press(name);
+}
+
+void KeyMode::mouseDown(MouseEvent& event) {
+    const std::string name = buttonNameOf(event.targetObject());
+    if (name.empty()) return;
+    // A touch device's finger may come as a touch and as the mouse: it presses once.
+    if (touchHeld_.contains(name)) return;
+    mouseHeld_ = name;
+    press(name);
+}
+
+void KeyMode::mouseUp() {
+    const std::string name = std::exchange(mouseHeld_, std::string());
+    if (name.empty() || touchHeld_.contains(name)) return;
+    // Let go, it is no longer its group's held button.
+    for (std::string* last : {&lastHorizontal_, &lastOther_}) {
+        if (*last == name) last->clear();
+    }
+    showButtonFrame(name, 1);
+    dispatchKey(KeyboardEvent::KEY_UP, releaseCode(name));
+}
+
+void KeyMode::press(const std::string& name) {
     std::string& last = isHorizontal(name) ? lastHorizontal_ : lastOther_;
     release(last);
     last = name;
@@ -103,6 +136,8 @@ void KeyMode::touchEnd(TouchEvent& event) {
     Debug::trace("onTOUCH_ENDBtn: " + (target ? target->name() : std::string()));
     const std::string name = buttonNameOf(target);
     if (name.empty()) return;
+    if (auto held = touchHeld_.find(name); held != touchHeld_.end() && --held->second <= 0)
+        touchHeld_.erase(held);
     // The button stays remembered: a later touch in its group sends one more key-up, which
     // the keyboard state takes as a plain release.
     showButtonFrame(name, 1);

@@ -11,6 +11,11 @@
 // DownBtn, SpaceBtn, med, krot). A touch on a button first releases the last button touched
 // in its group, so one horizontal and one other key can be held together (walking
 // diagonally), but never two of the same group.
+//
+// The mouse presses them too, as one finger would: a button goes down with the primary
+// button over it and stays down (so holding an arrow walks) until the mouse button goes up
+// anywhere. A press that a touch already holds is not pressed a second time by the mouse
+// event a touch device may send with it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +28,7 @@
 namespace tw {
 
 class Stage;
+class MouseEvent;
 class TouchEvent;
 
 class KeyMode : public MovieClip {
@@ -49,6 +55,9 @@ class KeyMode : public MovieClip {
   private:
     void touchBegin(TouchEvent& event);
     void touchEnd(TouchEvent& event);
+    void mouseDown(MouseEvent& event);
+    void mouseUp();
+    void press(const std::string& buttonName);
     // The touch buttons are named; the touched object may be art inside one.
     std::string buttonNameOf(const DisplayObject* object) const;
     void release(const std::string& buttonName);
@@ -59,6 +68,11 @@ class KeyMode : public MovieClip {
     std::weak_ptr<DisplayObject> stage_;
     ListenerId touchBeginListener_ = 0;
     ListenerId touchEndListener_ = 0;
+    ListenerId mouseDownListener_ = 0;
+    ListenerId mouseUpListener_ = 0;
+    // The button the mouse holds down, and those touches hold.
+    std::string mouseHeld_;
+    std::map<std::string, int> touchHeld_;
     std::string lastHorizontal_;
     std::string lastOther_;
     // What each held button sent, so its release matches whatever is bound by then.

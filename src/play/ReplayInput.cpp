@@ -121,8 +121,15 @@ void LiveInput::beginFrame(std::uint64_t ms) {
         command.ms = ms;
         if (log_) log_->actions.push_back(std::move(command));
     }
-    const std::array<bool, 4> held = {GameInput::rightKey(), GameInput::leftKey(),
+    const std::array<bool, 4> keys = {GameInput::rightKey(), GameInput::leftKey(),
                                       GameInput::upKey(), GameInput::downKey()};
+    std::array<bool, 4> held{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] && !physical_[i]) pressedAt_[i] = ms;
+        physical_[i] = keys[i];
+        if (!keys[i] || (spentUntil_[i] && ms >= *spentUntil_[i])) spentUntil_[i].reset();
+        held[i] = keys[i] && !spentUntil_[i];
+    }
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i] == shadow_[i]) continue;
         shadow_[i] = held[i];
@@ -192,6 +199,16 @@ void LiveInput::clear() {
     GameInput::clearInput();
     // A play fed the log clears its keys here too, so it sees the next hold as new.
     shadow_.fill(false);
+    physical_.fill(false);
+    spentUntil_.fill(std::nullopt);
+}
+
+void LiveInput::stepped(Direction direction, std::uint64_t heldStepMs) {
+    const auto i = static_cast<std::size_t>(direction);
+    if (!GameInput::keyBindings().oneStepPerTap || i >= physical_.size()) return;
+    // Only the press's first step: once it has lasted a step time, the key walks.
+    if (!physical_[i] || now_ >= pressedAt_[i] + heldStepMs) return;
+    spentUntil_[i] = pressedAt_[i] + heldStepMs;
 }
 
 }  // namespace tw

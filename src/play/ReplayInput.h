@@ -34,6 +34,9 @@ class PlayInput {
         double x = 0;
         double y = 0;
     };
+    // The four directions, in the order of the key questions below.
+    enum class Direction : std::size_t { Right, Left, Up, Down };
+
     virtual ~PlayInput() = default;
     // Called once at the start of each frame with its play time.
     virtual void beginFrame(std::uint64_t ms) = 0;
@@ -54,6 +57,9 @@ class PlayInput {
                                              const std::string& selected) = 0;
     // Everything released, every once-report armed.
     virtual void clear() = 0;
+    // The selected character took a step in that direction this frame, asked for by a
+    // held direction; a held key steps again every heldStepMs.
+    virtual void stepped(Direction /*direction*/, std::uint64_t /*heldStepMs*/) {}
 };
 
 class ScriptInput : public PlayInput {
@@ -97,7 +103,7 @@ class LiveInput : public PlayInput {
     // stage: where the pointer is read; log: where the answers go (not owned).
     LiveInput(std::function<Stage*()> stage, ReplayLog* log);
     // Carries on a log whose directions were last seen held as given.
-    void setDirections(const std::array<bool, 4>& held) { shadow_ = held; }
+    void setDirections(const std::array<bool, 4>& held) { shadow_ = physical_ = held; }
 
     void beginFrame(std::uint64_t ms) override;
     bool rightKey() override { return shadow_[0]; }
@@ -110,6 +116,11 @@ class LiveInput : public PlayInput {
     std::uint32_t cycledCharacterKey(const Choices& selectable,
                                      const std::string& selected) override;
     void clear() override;
+    // With the player's "one step per tap" choice, a press let go before one step time
+    // moves one cell: after its first step, the play sees the direction released until the
+    // press has lasted a held key's step time, then held again (walking on). The log keeps
+    // what the play saw, so a run replays the same with the choice on or off.
+    void stepped(Direction direction, std::uint64_t heldStepMs) override;
     // A HUD control used between frames: logged in the next frame, where a play fed the
     // log applies it.
     void addCommand(PlayAction command) { commands_.push_back(std::move(command)); }
@@ -122,6 +133,12 @@ class LiveInput : public PlayInput {
     std::uint64_t now_ = 0;
     // What a play fed the log would see held.
     std::array<bool, 4> shadow_{};
+    // What the keys say, and since when each has been held.
+    std::array<bool, 4> physical_{};
+    std::array<std::uint64_t, 4> pressedAt_{};
+    // When a press's first step was taken early in it: the play time from which the
+    // direction counts as held again.
+    std::array<std::optional<std::uint64_t>, 4> spentUntil_{};
 };
 
 }  // namespace tw

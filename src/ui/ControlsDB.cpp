@@ -123,12 +123,12 @@ void DialogButton::rebuild() {
 
 namespace {
 
-// Fifteen rows, the warning line, the controller line and the bottom buttons share the
-// panel's height, just below the title tab.
-constexpr double ROW_TOP = -200;
-constexpr double ROW_HEIGHT = 24;
+// Fifteen rows of keys, the tap row, the warning line, the controller line and the bottom
+// buttons share the panel's height, just below the title tab.
+constexpr double ROW_TOP = -205;
+constexpr double ROW_HEIGHT = 23;
 constexpr double KEY_WIDTH = 150;
-constexpr double KEY_HEIGHT = 19;
+constexpr double KEY_HEIGHT = 18;
 constexpr double WARNING_GAP = 18;     // from the last row's centre to the warning line
 constexpr double CONTROLLER_GAP = 38;  // ... to the controller line
 constexpr double BOTTOM_BUTTON_INSET = 32;
@@ -249,7 +249,21 @@ void ControlsDB::build() {
         }
     }
 
-    const double lastRow = ROW_TOP + (KeyBindings::ACTION_COUNT - 1) * ROW_HEIGHT;
+    const double tapRow = ROW_TOP + KeyBindings::ACTION_COUNT * ROW_HEIGHT;
+    auto tapLabel = makeText("One step per tap", 14, LABEL_COLOR, false, TextField::AutoSize::Left);
+    tapLabel->setPosition(LABEL_X, tapRow - tapLabel->fieldHeight() / 2);
+    addChild(tapLabel);
+    auto tap =
+        std::make_shared<DialogButton>("", KEY_WIDTH, KEY_HEIGHT, DialogButton::Tone::Grey, 12);
+    tap->setName(TAP_BUTTON);
+    tap->setPosition(SLOT_X[0], tapRow);
+    tap->addEventListener(MouseEvent::CLICK, [this](Event&) {
+        SoundEngine::play("ButtonSnd", 0.2);
+        toggleOneStepPerTap();
+    });
+    addChild(tap);
+
+    const double lastRow = tapRow;
     warningText_ = makeText("", 13, WARNING_COLOR, true, TextField::AutoSize::Center);
     warningText_->setName(WARNING_TEXT);
     warningText_->setPosition(0, lastRow + WARNING_GAP);
@@ -314,6 +328,13 @@ void ControlsDB::toggleLayout() {
     apply(bindings);
 }
 
+void ControlsDB::toggleOneStepPerTap() {
+    capture_.reset();
+    KeyBindings bindings = GameInput::keyBindings();
+    bindings.oneStepPerTap = !bindings.oneStepPerTap;
+    apply(bindings);
+}
+
 void ControlsDB::restoreDefaults() {
     capture_.reset();
     KeyBindings bindings = GameInput::keyBindings();
@@ -362,6 +383,11 @@ void ControlsDB::refresh() {
                                                                            : WARNING_COLOR);
     warningText_->setText(warning_);
     warningText_->setX(-warningText_->fieldWidth() / 2);
+    if (auto tap = getChild<DialogButton>(TAP_BUTTON)) {
+        const bool on = bindings.oneStepPerTap;
+        tap->setLabel(on ? "On" : "Off");
+        tap->setTone(on ? DialogButton::Tone::Green : DialogButton::Tone::Grey);
+    }
     if (auto layout = getChild<DialogButton>(LAYOUT_BUTTON)) {
         layout->setLabel(GameInput::keyboardLayout() == GameInput::AZERTY ? "LAYOUT: AZERTY"
                                                                           : "LAYOUT: QWERTY");

@@ -52,11 +52,13 @@ class ControlsDB : public Sprite {
   public:
     static constexpr const char* DONE_BUTTON = "done_btn";
     static constexpr const char* LAYOUT_BUTTON = "layout_btn";
+    // The "one step per tap" choice, in a row of its own below the keys.
+    static constexpr const char* TAP_BUTTON = "tap_btn";
     static constexpr const char* DEFAULTS_BUTTON = "defaults_btn";
     static constexpr const char* WARNING_TEXT = "warning_txt";
     static constexpr const char* CONTROLLER_TEXT = "controller_txt";
     static constexpr double WIDTH = 560;
-    static constexpr double HEIGHT = 490;
+    static constexpr double HEIGHT = 500;
 
     // "reset_key0_btn": the button of an action's first or second key.
     static std::string keyButtonName(GameAction action, std::size_t slot);
@@ -86,6 +88,7 @@ class ControlsDB : public Sprite {
     void build();
     void startCapture(GameAction action, std::size_t slot);
     void toggleLayout();
+    void toggleOneStepPerTap();
     void restoreDefaults();
     void apply(const KeyBindings& bindings);
     void refresh();

@@ -81,6 +81,24 @@ TEST(KeyBindingsTest, StoreKeepsOnlyTheChangesAndReadsThemBack) {
     EXPECT_EQ(KeyBindings::load(store), bindings);
 }
 
+TEST(KeyBindingsTest, TheOneStepPerTapChoiceIsKeptOnlyWhenOnAndReadBack) {
+    KeyBindings bindings;
+    bindings.oneStepPerTap = true;
+    EXPECT_FALSE(bindings.empty());
+    MemoryStore store(KeyBindings::STORE_NAME);
+    ASSERT_TRUE(bindings.save(store));
+    EXPECT_EQ(store.values(), nlohmann::json::parse(R"({"oneStepPerTap":true,"keys":{}})"));
+    EXPECT_EQ(KeyBindings::load(store), bindings);
+    // Turned off again, the store forgets it.
+    bindings.oneStepPerTap = false;
+    ASSERT_TRUE(bindings.save(store));
+    EXPECT_EQ(store.values(), nlohmann::json::parse(R"({"keys":{}})"));
+    EXPECT_FALSE(KeyBindings::load(store).oneStepPerTap);
+    // Only a true or false counts.
+    EXPECT_FALSE(
+        KeyBindings::fromJson(nlohmann::json::parse(R"({"oneStepPerTap":1})")).oneStepPerTap);
+}
+
 TEST(KeyBindingsTest, BadStoredValuesAreSkipped) {
     const auto value = nlohmann::json::parse(
         R"({"layout": 3, "keys": {"jump": [70], "reset": ["x", 0, 300, 84, 84, 85, 86],

@@ -310,6 +310,56 @@ TEST_F(KeyModeFixture, RemoveReleasesHeldButtonsAndStopsListening) {
     EXPECT_EQ(keys.size(), 2u);
 }
 
+TEST_F(KeyModeFixture, TheMouseHoldsAButtonUntilItsButtonGoesUpAnywhere) {
+    struct Case {
+        const char* button;
+        int code;
+    };
+    for (const Case& c : {Case{"RightBtn", 39}, Case{"SpaceBtn", 32}, Case{"krot", 90}}) {
+        SCOPED_TRACE(c.button);
+        keys.clear();
+        const Point p = centreOf(c.button);
+        stage->pointerDown(p.x, p.y);
+        EXPECT_EQ(keys, (std::vector<std::string>{"down " + std::to_string(c.code)}));
+        EXPECT_EQ(frameOf(c.button), 2);
+        // Held while the pointer wanders off; let go outside the button, it goes up.
+        stage->pointerMove(p.x + 200, p.y - 200);
+        EXPECT_EQ(keys.size(), 1u);
+        stage->pointerUp(p.x + 200, p.y - 200);
+        EXPECT_EQ(keys.back(), "up " + std::to_string(c.code));
+        EXPECT_EQ(frameOf(c.button), 1);
+        // A click elsewhere is no button's.
+        stage->pointerDown(p.x + 200, p.y - 200);
+        stage->pointerUp(p.x + 200, p.y - 200);
+        EXPECT_EQ(keys.size(), 2u);
+    }
+}
+
+TEST_F(KeyModeFixture, AFingerThatAlsoComesAsTheMousePressesOnce) {
+    const Point p = centreOf("UpBtn");
+    touchBegin("UpBtn");
+    stage->pointerDown(p.x, p.y);
+    stage->pointerUp(p.x, p.y);
+    EXPECT_EQ(keys, (std::vector<std::string>{"down 38"})) << "the touch still holds it";
+    touchEnd("UpBtn");
+    EXPECT_EQ(keys, (std::vector<std::string>{"down 38", "up 38"}));
+}
+
+TEST(KeyModeWithoutTouch, TheMouseWorksTheButtonsOnADesktop) {
+    auto stage = std::make_shared<Stage>();
+    auto keyMode = std::make_shared<KeyMode>(*stage);
+    stage->addChild(keyMode);
+    std::vector<std::uint32_t> downs;
+    stage->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN,
+                             [&downs](KeyboardEvent& e) { downs.push_back(e.keyCode); });
+    const Rect box = keyMode->getChildByName("LeftBtn")->stageBounds();
+    stage->pointerDown(box.x + box.width / 2, box.y + box.height / 2);
+    EXPECT_EQ(downs, (std::vector<std::uint32_t>{37}));
+    keyMode->remove();
+    stage->pointerDown(box.x + box.width / 2, box.y + box.height / 2);
+    EXPECT_EQ(downs.size(), 1u) << "removed, it listens no more";
+}
+
 TEST(KeyModeWithoutTouch, LeavesTheStageAlone) {
     auto stage = std::make_shared<Stage>();
     auto keyMode = std::make_shared<KeyMode>(*stage);

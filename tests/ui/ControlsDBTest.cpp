@@ -221,6 +221,31 @@ TEST_F(SettingsPanelTest, AStepKeyTakenByAnotherActionIsMarkedAndNamed) {
               nlohmann::json::parse(R"({"reset":[82,90],"nextCharacter":[67]})"));
 }
 
+TEST_F(SettingsPanelTest, TheOneStepPerTapChoiceFlipsAndIsKeptInTheControlsStore) {
+    panel = openControls();
+    auto tap = std::dynamic_pointer_cast<DialogButton>(child(*panel, ControlsDB::TAP_BUTTON));
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->label(), "Off");
+    EXPECT_FALSE(GameInput::keyBindings().oneStepPerTap);
+    click(*tap);
+    EXPECT_EQ(tap->label(), "On");
+    EXPECT_TRUE(GameInput::keyBindings().oneStepPerTap);
+    EXPECT_EQ(stored(KeyBindings::STORE_NAME)["oneStepPerTap"], true);
+    // DEFAULTS puts the keys back; the choice is not a key and stays.
+    clickChild(*panel, ControlsDB::DEFAULTS_BUTTON);
+    EXPECT_EQ(tap->label(), "On");
+    // A new panel shows what the store holds.
+    clickChild(*panel, ControlsDB::DONE_BUTTON);
+    GameInput::setKeyBindings({});
+    ASSERT_TRUE(GameInput::loadKeyBindings());
+    panel = openControls();
+    auto again = std::dynamic_pointer_cast<DialogButton>(child(*panel, ControlsDB::TAP_BUTTON));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->label(), "On");
+    click(*again);
+    EXPECT_FALSE(stored(KeyBindings::STORE_NAME).contains("oneStepPerTap"));
+}
+
 // Every row, the warning line, the controller line and the bottom buttons lie inside the
 // panel, one below the other without overlapping.
 TEST_F(SettingsPanelTest, EveryRowFitsThePanel) {
@@ -250,6 +275,10 @@ TEST_F(SettingsPanelTest, EveryRowFitsThePanel) {
             }
         }
     }
+    const Rect tap = boxOf(ControlsDB::TAP_BUTTON);
+    inside(tap, "tap choice");
+    EXPECT_GE(tap.y, above) << "the tap choice overlaps the last row of keys";
+    above = tap.y + tap.height;
     const Rect warning = boxOf(ControlsDB::WARNING_TEXT);
     const Rect controller = boxOf(ControlsDB::CONTROLLER_TEXT);
     inside(warning, "warning");
