@@ -10,6 +10,7 @@
 #include "debug/Debug.h"
 #include "debug/DebugConsole.h"
 #include "debug/DebugTracker.h"
+#include "editor/EditorEntry.h"
 #include "editor/EditorHud.h"
 #include "game/GameEvent.h"
 #include "game/GameInput.h"
@@ -27,6 +28,7 @@
 #include "render/DisplayObjectRenderer.h"
 #include "render/GameRenderers.h"
 #include "render/GridRenderer.h"
+#include "ui/DBManager.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
 #include "world/Tile.h"
@@ -188,6 +190,7 @@ void Editor::init(ByteBufferPtr levelBytes) {
     hud_->onSaveXML = guarded(&Editor::saveXML);
     hud_->onSaveBinary = guarded(&Editor::saveBinary);
     hud_->onTest = guarded(&Editor::testLevel);
+    hud_->onBack = guarded(&Editor::leave);
     hud_->init(*this);
 
     if (Stage* stage = this->stage()) {
@@ -312,6 +315,16 @@ Editor::Cell Editor::pointerCell() const {
 void Editor::handleInput() {
     if (!kernel_ || !hud_) return;
     if (DebugTools::initialized() && DebugTools::console().isOpen()) return;
+
+    // Escape, or F2 that opened the editor, leaves it; a dialog over it takes them first.
+    if (!ui::uiLayer().wantsKeyboard() && !fileDialogs().isOpen() && !DBManager::hasDialogBox()) {
+        const bool escape = GameInput::isKeyDownOnce(KeyCode::ESCAPE);
+        const bool editorKey = GameInput::isKeyDownOnce(EDITOR_KEY);
+        if (escape || editorKey) {
+            leave();
+            return;
+        }
+    }
 
     if (!ui::uiLayer().wantsKeyboard() && GameInput::ctrlKey()) {
         const bool z = GameInput::isKeyDownOnce(KeyCode::A + ('Z' - 'A'));
@@ -664,6 +677,27 @@ void Editor::testLevel() {
     params->set("levelBytes", bytes);
     GameEvent event{std::string(GameEvent::TEST), params};
     dispatchEvent(event);
+}
+
+void Editor::leave() {
+    auto reportBack = [this] {
+        GameEvent event{std::string(GameEvent::BACK)};
+        dispatchEvent(event);
+    };
+    if (!dirty_) {
+        reportBack();
+        return;
+    }
+    // Kept now, whatever the answer: leaving loses nothing.
+    autosave();
+    std::weak_ptr<bool> alive = alive_;
+    auto asked = DBManager::showYesNo(
+        LEAVE_TITLE, LEAVE_TEXT,
+        [this, alive, reportBack] {
+            if (live(alive)) reportBack();
+        },
+        [] {});
+    if (!asked) reportBack();
 }
 
 // ---- Undo, autosave, checks ----

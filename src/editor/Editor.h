@@ -92,6 +92,12 @@ class Editor : public Sprite {
     void saveXML();
     void saveBinary();
     void testLevel();
+    // Back to the main menu (BACK TO MENU, Escape, F2): at once for a saved level; with
+    // unsaved changes, after a question, the changes kept in the autosave for next time.
+    void leave();
+    static constexpr const char* LEAVE_TITLE = "LEAVE THE EDITOR?";
+    static constexpr const char* LEAVE_TEXT =
+        "This level has unsaved changes. The editor keeps them for next time.";
     // What the dialogs hand over once a file is read; false when it failed (the reason is
     // logged and shown in the status line, and the editor holds an empty level).
     bool loadXMLData(const std::vector<std::uint8_t>& data, const std::string& fileName = {});

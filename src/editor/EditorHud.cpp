@@ -20,7 +20,8 @@ constexpr double STAGE_WIDTH = 800;
 constexpr double STAGE_HEIGHT = 550;
 
 constexpr const char* FILE_BUTTONS[] = {"NEW...",         "LOAD XML...",       "SAVE AS XML...",
-                                        "LOAD BINARY...", "SAVE AS BINARY...", "TEST LEVEL"};
+                                        "LOAD BINARY...", "SAVE AS BINARY...", "TEST LEVEL",
+                                        "BACK TO MENU"};
 
 }  // namespace
 
@@ -66,8 +67,8 @@ void EditorHud::init(Editor& editor) {
 
     fileBox_ = std::make_shared<ui::VBox>();
     fileBox_->setPosition(5, 5);
-    const std::function<void()>* actions[] = {&onNew,        &onLoadXML,    &onSaveXML,
-                                              &onLoadBinary, &onSaveBinary, &onTest};
+    const std::function<void()>* actions[] = {&onNew,        &onLoadXML, &onSaveXML, &onLoadBinary,
+                                              &onSaveBinary, &onTest,    &onBack};
     for (std::size_t i = 0; i < std::size(FILE_BUTTONS); ++i) {
         const std::function<void()>* action = actions[i];
         auto button = std::make_shared<ui::PushButton>(FILE_BUTTONS[i], [action] {

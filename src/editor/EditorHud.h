@@ -45,7 +45,7 @@ class EditorHud : public Sprite {
     bool containsXY(double x, double y) const;
 
     // The buttons' actions, set by the editor.
-    std::function<void()> onNew, onLoadXML, onLoadBinary, onSaveXML, onSaveBinary, onTest;
+    std::function<void()> onNew, onLoadXML, onLoadBinary, onSaveXML, onSaveBinary, onTest, onBack;
 
     // What the EDIT and DELETE buttons do.
     void edit();

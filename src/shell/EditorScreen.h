@@ -3,7 +3,7 @@
 // the shell how to make one (MainOptions::createEditor). The shell adds the screen to
 // itself, calls init with the level bytes of the last test play (or none), calls update
 // once per displayed frame and destroy when it leaves the state, and listens on the screen
-// for TEST with "levelBytes".
+// for TEST with "levelBytes" and for BACK, the way out to the main menu.
 //
 // EditorScreenFor<T> makes any editor container with init(level bytes), update() and
 // destroy() into such a screen, passing its TEST reports on.
@@ -37,13 +37,15 @@ class EditorScreenFor final : public EditorScreen {
   public:
     EditorScreenFor() : editor_(std::make_shared<T>()) {
         addChild(editor_);
-        // A GameEvent does not bubble: the editor's report is sent on from this screen.
-        editor_->addEventListener(std::string(GameEvent::TEST), [this](Event& event) {
-            if (auto* report = event.as<GameEvent>()) {
-                GameEvent copy = report->clone();
-                dispatchEvent(copy);
-            }
-        });
+        // A GameEvent does not bubble: the editor's reports are sent on from this screen.
+        for (auto type : {GameEvent::TEST, GameEvent::BACK}) {
+            editor_->addEventListener(std::string(type), [this](Event& event) {
+                if (auto* report = event.as<GameEvent>()) {
+                    GameEvent copy = report->clone();
+                    dispatchEvent(copy);
+                }
+            });
+        }
     }
     void init(std::shared_ptr<ByteBuffer> levelBytes) override {
         editor_->init(std::move(levelBytes));

@@ -434,7 +434,7 @@ void Main::startEditor() {
     if (!editor_) editor_ = std::make_shared<EditorPlaceholder>();
     showScreen(editor_);
     listen(GameEvent::TEST, [this](GameEvent& event) { editorTest(event); });
-    // Only the placeholder reports BACK.
+    // The editor's way out, and the placeholder's.
     listen(GameEvent::BACK, [this](GameEvent&) { fadeToState(MENU); });
     editor_->init(editorLevel_);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "EditorFixture.h"
+#include "editor/EditorEntry.h"
 #include "editor/EditorPropertiesWindow.h"
 #include "level/LevelXml.h"
 #include "level/Zlib.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/UiLayer.h"
 #include "render/DisplayObjectCameraView.h"
 #include "render/GridRenderer.h"
+#include "ui/DBManager.h"
+#include "ui/DBManager.h"
 #include "world/FixedTiles.h"
 #include "world/Levels.h"
 #include "world/Switches.h"
@@ -479,6 +482,85 @@ TEST_F(EditorTest, ATestWithErrorsAsksTwiceAndOneWithoutACharacterNever) {
     EXPECT_EQ(tested, nullptr);
     editor->testLevel();
     EXPECT_NE(tested, nullptr);
+}
+
+// The way out to the main menu: BACK TO MENU in the FILE window, Escape, or F2 that opened
+// the editor.
+class EditorLeave : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        DBManager::init(*stage);
+        editor->addEventListener(std::string(GameEvent::BACK), [this](Event&) { ++backs; });
+    }
+    void TearDown() override {
+        DBManager::reset();
+        EditorTest::TearDown();
+    }
+    void leaveBy(const std::string& how) {
+        if (how == "button") {
+            ui::PushButton* button = editor->hud()->fileButton("BACK TO MENU");
+            ASSERT_NE(button, nullptr);
+            button->click();
+        } else {
+            pressKey(how == "escape" ? KeyCode::ESCAPE : EDITOR_KEY);
+        }
+    }
+    static void press(DisplayObject& dialog, const char* name) {
+        auto* holder = dynamic_cast<Container*>(&dialog);
+        auto button = holder ? holder->getChildByName(name) : nullptr;
+        ASSERT_NE(button, nullptr) << name;
+        MouseEvent click(MouseEvent::CLICK, 0, 0);
+        button->dispatchEvent(click);
+    }
+    std::shared_ptr<DisplayObject> question() {
+        auto* manager = DBManager::manager();
+        if (!manager || manager->dialogs().empty()) return nullptr;
+        return manager->dialogs().front()->graphic();
+    }
+    int backs = 0;
+};
+
+TEST_F(EditorLeave, ASavedLevelIsLeftAtOnce) {
+    for (const char* how : {"button", "escape", "f2"}) {
+        SCOPED_TRACE(how);
+        backs = 0;
+        leaveBy(how);
+        EXPECT_EQ(backs, 1);
+        EXPECT_EQ(question(), nullptr);
+    }
+}
+
+TEST_F(EditorLeave, UnsavedChangesAskFirstAndStayInTheAutosave) {
+    pointAt(5, 5);
+    editor->createPreviewTile("wall");
+    click(5, 5);
+    editor->killPreviewTile();
+    ASSERT_TRUE(editor->dirty());
+    for (const char* how : {"button", "escape", "f2"}) {
+        SCOPED_TRACE(how);
+        leaveBy(how);
+        auto asked = question();
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(backs, 0) << "not before the answer";
+        EXPECT_TRUE(std::filesystem::exists(Editor::autosavePath())) << "the draft is kept";
+        // While the question is up, Escape is the dialog's, not a second leave.
+        frame(300);
+        press(*asked, "no_btn");
+        EXPECT_EQ(backs, 0);
+        EXPECT_EQ(question(), nullptr);
+        EXPECT_EQ(countTiles("wall"), 1) << "no: the editor and its level stay";
+    }
+    leaveBy("escape");
+    auto asked = question();
+    ASSERT_NE(asked, nullptr);
+    frame(300);
+    press(*asked, "yes_btn");
+    EXPECT_EQ(backs, 1);
+    // The next visit finds the level again.
+    replaceEditor();
+    EXPECT_EQ(countTiles("wall"), 1);
+    EXPECT_TRUE(editor->dirty());
 }
 
 TEST_F(EditorTest, AnUnsavedLevelIsAutosavedAndRecovered) {
