@@ -62,6 +62,11 @@ bool sameBytes(const ByteBufferPtr& a, const ByteBufferPtr& b) {
     return a && b && (a == b || a->bytes() == b->bytes());
 }
 
+// "1 error", "2 errors".
+std::string counted(int n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 bool live(const std::weak_ptr<bool>& alive) {
     auto token = alive.lock();
     return token && *token;
@@ -664,8 +669,8 @@ void Editor::testLevel() {
     if (checks.hasErrors() && !testConfirmed_) {
         testConfirmed_ = true;
         hud_->showChecksWindow();
-        setStatus("The level has " + std::to_string(checks.errorCount()) +
-                      " errors. Press TEST LEVEL again to play it anyway.",
+        setStatus("The level has " + counted(checks.errorCount(), "error") +
+                      ". Press TEST LEVEL again to play it anyway.",
                   true);
         return;
     }
@@ -792,8 +797,8 @@ void Editor::updateChecks() {
         summary = "CHECKS: no problems found";
     } else {
         const auto lines = report_->lines();
-        summary = "CHECKS: " + std::to_string(report_->errorCount()) + " errors, " +
-                  std::to_string(report_->warningCount()) + " warnings. " + lines.front();
+        summary = "CHECKS: " + counted(report_->errorCount(), "error") + ", " +
+                  counted(report_->warningCount(), "warning") + ". " + lines.front();
     }
     hud_->setChecks(summary, report_->lines());
 }

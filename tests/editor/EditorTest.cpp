@@ -12,7 +12,6 @@
 #include "render/DisplayObjectCameraView.h"
 #include "render/GridRenderer.h"
 #include "ui/DBManager.h"
-#include "ui/DBManager.h"
 #include "world/FixedTiles.h"
 #include "world/Levels.h"
 #include "world/Switches.h"
@@ -563,6 +562,20 @@ TEST_F(EditorLeave, UnsavedChangesAskFirstAndStayInTheAutosave) {
     EXPECT_TRUE(editor->dirty());
 }
 
+TEST_F(EditorTest, OneErrorIsCountedInTheSingular) {
+    pointAt(2, 2);
+    editor->createPreviewTile("dog");
+    click(2, 2);
+    editor->killPreviewTile();
+    frame();
+    ASSERT_EQ(editor->report().errorCount(), 1);
+    editor->testLevel();
+    EXPECT_NE(editor->status().find("The level has 1 error."), std::string::npos)
+        << editor->status();
+    EXPECT_NE(editor->hud()->checksSummary().find("CHECKS: 1 error, "), std::string::npos)
+        << editor->hud()->checksSummary();
+}
+
 TEST_F(EditorTest, AnUnsavedLevelIsAutosavedAndRecovered) {
     pointAt(5, 5);
     editor->createPreviewTile("wall");
@@ -597,7 +610,7 @@ TEST_F(EditorTest, TheWiringAndTheChecksFollowTheLevel) {
     frame();
     EXPECT_TRUE(editor->report().links.empty());
     EXPECT_EQ(editor->report().unpartnered.size(), 1u);
-    EXPECT_NE(editor->hud()->checksSummary().find("1 warnings"), std::string::npos)
+    EXPECT_NE(editor->hud()->checksSummary().find("1 warning."), std::string::npos)
         << editor->hud()->checksSummary();
 }
 
