@@ -106,7 +106,33 @@ void Hud::init(HudHost& game, bool fromEditor) {
             if (isPauseMenuVisible() && onReset) onReset();
         });
         hookButton(pauseMenu->getChildByName("settings_btn"), [this] {
-            if (isPauseMenuVisible()) DBManager::showSettings([] { playButtonSound(); });
+            if (!isPauseMenuVisible()) return;
+            // The settings take the pause menu's place rather than stacking on it, and
+            // give it back when they close, if the play is still paused.
+            auto menu = getChild<Container>("pause_mc");
+            menu->setVisible(false);
+            settingsOverPause_ = true;
+            std::weak_ptr<DisplayObject> weakSelf = weak_from_this();
+            auto giveBack = [weakSelf] {
+                if (auto self = std::static_pointer_cast<Hud>(weakSelf.lock()))
+                    self->givePauseMenuBack();
+            };
+            auto dialog = DBManager::showSettings([giveBack] {
+                playButtonSound();
+                giveBack();
+            });
+            // However the dialog goes (its DONE, Escape, or all dialogs closed at once).
+            auto graphic = dialog ? dialog->graphic() : nullptr;
+            if (!graphic) {
+                givePauseMenuBack();
+                return;
+            }
+            std::weak_ptr<DisplayObject> weakGraphic = graphic;
+            graphic->addEventListener(Event::REMOVED_FROM_STAGE,
+                                      [weakGraphic, giveBack](Event& event) {
+                                          if (event.targetObject() == weakGraphic.lock().get())
+                                              giveBack();
+                                      });
         });
         hookButton(pauseMenu->getChildByName("quit_btn"), [this] {
             if (isPauseMenuVisible() && onQuit) onQuit();
@@ -233,6 +259,8 @@ bool Hud::isPauseMenuVisible() const {
     return isVisible("pause_mc");
 }
 bool Hud::isPauseMenuSteered() const {
+    // The settings opened from the menu steer with the same keys.
+    if (settingsOverPause_) return true;
     return pauseFocus_ && isPauseMenuVisible() && pauseFocus_->focused();
 }
 bool Hud::isMonsterPanelVisible() const {
@@ -254,6 +282,15 @@ void Hud::showPauseMenu() {
     if (adverts().showFullScreen) adverts().showFullScreen();
 }
 
+void Hud::givePauseMenuBack() {
+    if (!std::exchange(settingsOverPause_, false)) return;
+    if (!game_ || !game_->paused()) return;
+    if (auto menu = getChildByName("pause_mc")) {
+        menu->setAlpha(1);
+        menu->setVisible(true);
+    }
+}
+
 void Hud::hidePauseMenu() {
     if (auto menu = getChildByName("pause_mc")) {
         Tween::killTweensOf(*menu);
@@ -261,6 +298,8 @@ void Hud::hidePauseMenu() {
     }
     // Opened again, it starts as a mouse player finds it.
     if (pauseFocus_) pauseFocus_->clearFocus();
+    // Resumed under the settings: they close onto the play, not onto the menu.
+    settingsOverPause_ = false;
 }
 
 void Hud::showPanel(const std::string& panelName, const std::string& label) {

@@ -106,6 +106,10 @@ class Hud : public MovieClip {
     FocusRing* pauseFocus() const { return pauseFocus_.get(); }
     // The pause menu is up and a button of it glows: the player steers the menu.
     bool isPauseMenuSteered() const;
+    // The settings dialog opened from the pause menu stands in its place.
+    bool isSettingsOverPause() const { return settingsOverPause_; }
+    // Shows the pause menu again once the settings over it are gone, if still paused.
+    void givePauseMenuBack();
 
     std::string className() const override { return "Hud"; }
 
@@ -132,6 +136,7 @@ class Hud : public MovieClip {
     std::shared_ptr<Sprite> watchSolution_;
     std::unique_ptr<FocusRing> pauseFocus_;
     std::vector<std::pair<std::weak_ptr<DisplayObject>, ListenerId>> listeners_;
+    bool settingsOverPause_ = false;
 };
 
 }  // namespace tw

@@ -47,6 +47,28 @@ TEST_F(PauseMenuKeys, ArrowsWalkTheCharacterInPlayAndTheMenuWhenPaused) {
     EXPECT_EQ(ring->focused(), nullptr);
 }
 
+TEST_F(PauseMenuKeys, TheSettingsTakeThePauseMenusPlaceAndGiveItBack) {
+    start({{"dog", 2, 2, "start"}, {"collectible", 15, 12}});
+    play->runTo(ARRIVED_MS);
+    tap(*HeadlessPlay::keyCodeOf("p"));
+    ASSERT_TRUE(hud().isPauseMenuVisible());
+    MouseEvent click(MouseEvent::CLICK, 0, 0);
+    menuButton("settings_btn")->dispatchEvent(click);
+    ASSERT_TRUE(DBManager::hasDialogBox());
+    EXPECT_FALSE(hud().isPauseMenuVisible()) << "not stacked under the settings";
+    // The keys that steer the settings do not walk the paused dog.
+    const double x = character("dog")->x();
+    tap(KeyCode::RIGHT);
+    EXPECT_EQ(character("dog")->x(), x);
+    play->runTo(play->timeMs() + 400);
+    // Escape closes the settings: back on the pause menu, still paused.
+    tap(KeyCode::ESCAPE);
+    EXPECT_FALSE(DBManager::hasDialogBox());
+    EXPECT_TRUE(game().paused());
+    EXPECT_TRUE(hud().isPauseMenuVisible());
+    EXPECT_FALSE(hud().isSettingsOverPause());
+}
+
 TEST_F(PauseMenuKeys, SpacePressesTheFocusedButton) {
     start({{"dog", 2, 2, "start"}, {"collectible", 15, 12}});
     play->runTo(ARRIVED_MS);
