@@ -24,12 +24,14 @@
 #include "render/AvatarRenderer.h"
 #include "render/DisplayObjectCameraView.h"
 #include "render/GameRenderers.h"
+#include "render/GridRenderer.h"
 #include "ui/DBManager.h"
 #include "ui/FocusRing.h"
 #include "world/Character.h"
 #include "world/CharacterRoster.h"
 #include "world/FixedTiles.h"
 #include "world/GameKernel.h"
+#include "world/Grid.h"
 #include "world/Levels.h"
 #include "world/WorldSound.h"
 
@@ -143,6 +145,29 @@ PlayRules::Hooks Game::rulesHooks() {
     return hooks;
 }
 
+// Small levels would leave most of the window void: the camera frames the rooms instead,
+// as large as they fit, with a little void around the outer walls. The window cuts what
+// the zoom pushes past its edges, and shows the void's colour where it looks past the grid.
+void Game::fitViewToRooms() {
+    const auto* grid = dynamic_cast<const Grid*>(grid_.get());
+    if (!grid) return;
+    Rect rooms = GridRenderer::roomsArea(*grid);
+    if (rooms.width <= 0 || rooms.height <= 0) return;
+    // The margin never reaches past the grid, so that a level that fills it is shown one to
+    // one; it is the same on both sides, so that the rooms stay centred.
+    const double marginX =
+        std::clamp(std::min(rooms.left(), VIEW_WIDTH - rooms.right()), 0.0, FIT_MARGIN);
+    const double marginY =
+        std::clamp(std::min(rooms.top(), VIEW_HEIGHT - rooms.bottom()), 0.0, FIT_MARGIN);
+    rooms = Rect{rooms.x - marginX, rooms.y - marginY, rooms.width + 2 * marginX,
+                 rooms.height + 2 * marginY};
+    view_->fitTo(rooms, MAX_FIT_ZOOM);
+    view_->setClipRect(Rect{0, 0, VIEW_WIDTH, VIEW_HEIGHT});
+    view_->graphics().beginFill(GridRenderer::VOID_DEEP);
+    view_->graphics().drawRect(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+    view_->graphics().endFill();
+}
+
 bool Game::build(bool rebuilding) {
     Player& player = *player_;
     const int levelIndex = levelIndex_;
@@ -171,6 +196,7 @@ bool Game::build(bool rebuilding) {
     view_ = std::make_shared<RewindView>(VIEW_WIDTH, VIEW_HEIGHT);
     view_->setTo(VIEW_X, VIEW_Y);
     view_->setCameraBounds(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+    fitViewToRooms();
     kernel_->addView(view_);
     Container::addChild(view_);
 

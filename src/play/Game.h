@@ -57,6 +57,10 @@ class Game : public Sprite, public HudHost {
     static constexpr double VIEW_Y = PlayField::VIEW_STAGE_Y;
     static constexpr double VIEW_WIDTH = PlayField::VIEW_WIDTH;
     static constexpr double VIEW_HEIGHT = PlayField::VIEW_HEIGHT;
+    // The void left around the rooms when the camera frames them, in world pixels, and the
+    // most the camera zooms in on a tiny level.
+    static constexpr double FIT_MARGIN = 9;
+    static constexpr double MAX_FIT_ZOOM = 2.5;
     static constexpr std::uint64_t SELECT_GLOW_DELAY_MS = 2000;
     static constexpr std::uint64_t WIN_DIALOG_DELAY_MS = 2100;
     static constexpr std::uint64_t LOSE_DIALOG_DELAY_MS = 1500;
@@ -170,6 +174,7 @@ class Game : public Sprite, public HudHost {
     bool build(bool rebuilding);
     // What destroy and a rebuild's teardown both take down.
     void dismantle();
+    void fitViewToRooms();
     void teardown();
     void playFrame();
     void frameBody();

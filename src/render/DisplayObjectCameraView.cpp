@@ -1,5 +1,6 @@
 #include "render/DisplayObjectCameraView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -167,6 +168,19 @@ void DisplayObjectCameraView::setCameraBounds(double left, double top, double ri
     _camera->setCameraBounds(left, top, right, bottom);
     _drawCamera->setCameraBounds(left, top, right, bottom);
     sortList = true;
+}
+
+void DisplayObjectCameraView::fitTo(const Rect& area, double maxZoom) {
+    if (area.width <= 0 || area.height <= 0) return;
+    const double zoom = std::min({width() / area.width, height() / area.height, maxZoom});
+    // The bounds are what the window shows, not the area: culling follows the view
+    // rectangle, which bounds smaller than the window would shrink to them.
+    const double centreX = area.x + area.width / 2, centreY = area.y + area.height / 2;
+    const double halfWidth = width() / zoom / 2, halfHeight = height() / zoom / 2;
+    setCameraBounds(centreX - halfWidth, centreY - halfHeight, centreX + halfWidth,
+                    centreY + halfHeight);
+    setCameraZoom(zoom);
+    setCameraTo(centreX, centreY);
 }
 
 Rect DisplayObjectCameraView::cameraRect() const {

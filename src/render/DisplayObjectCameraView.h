@@ -74,6 +74,11 @@ class DisplayObjectCameraView : public Sprite, public IView, public DisplayView 
     void setCameraY(double y);
     void setCameraZoom(double zoom);
     void setCameraBounds(double left, double top, double right, double bottom);
+    // Frames `area` (world pixels) in the window: the largest zoom up to `maxZoom` at which
+    // all of it shows, centred on it, with the bounds set to what the window then shows so
+    // that nothing moves the camera off it. Along the axis with room to spare (both, when
+    // the zoom is capped) the window shows beyond the area.
+    void fitTo(const Rect& area, double maxZoom = std::numeric_limits<double>::infinity());
     const std::optional<Rect>& cameraBounds() const { return _camera->cameraBounds(); }
     // The window on the screen: (view x, view y, width, height).
     Rect cameraRect() const;

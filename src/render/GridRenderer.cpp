@@ -13,6 +13,7 @@
 #include "render/TileRenderer.h"
 #include "world/FixedTiles.h"
 #include "world/Grid.h"
+#include "world/PlayField.h"
 
 namespace tw {
 
@@ -209,6 +210,36 @@ GridRenderer::VoidMask GridRenderer::findVoid(const Grid& grid) {
     // or walls alone) is all floor.
     if (!anyFloorLeft) return VoidMask(wall.size(), false);
     return outside;
+}
+
+Rect GridRenderer::roomsArea(const Grid& grid) {
+    const Grid2D* layer = grid.staticTiles();
+    if (!layer) return Rect{};
+    const int columns = int(layer->columns()), rows = int(layer->rows());
+    const Rect whole{0, 0, double(columns * PlayField::CELL_PIXELS),
+                     double(rows * PlayField::CELL_PIXELS)};
+    const VoidMask outside = findVoid(grid);
+    int left = columns, top = rows, right = -1, bottom = -1;
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const std::size_t i = std::size_t(column) * rows + row;
+            if (i < outside.size() && outside[i]) continue;
+            if (dynamic_cast<const Wall*>(grid.getStaticTileAt(column, row))) continue;
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    if (right < 0) return whole;
+    // The walls that close the rooms, and no more of a solid mass of them.
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(columns - 1, right + 1);
+    bottom = std::min(rows - 1, bottom + 1);
+    return Rect{double(left * PlayField::CELL_PIXELS), double(top * PlayField::CELL_PIXELS),
+                double((right - left + 1) * PlayField::CELL_PIXELS),
+                double((bottom - top + 1) * PlayField::CELL_PIXELS)};
 }
 
 void GridRenderer::paint(BitmapData& floor, int columns, int rows,

@@ -70,6 +70,10 @@ class GridRenderer : public DisplayObjectRenderer {
     static std::vector<CellLook> drawLooks(int columns, int rows);
     // The void cells of the grid as its tiles stand now.
     static VoidMask findVoid(const Grid& grid);
+    // The rooms in world pixels: the smallest rectangle holding every cell that is neither
+    // void nor wall, grown by the one cell of wall that closes them (within the grid); the
+    // whole grid when there is no such cell.
+    static Rect roomsArea(const Grid& grid);
     // Floor cells as the looks say, void cells dark; an empty mask means no void.
     static void paint(BitmapData& floor, int columns, int rows,
                       const std::vector<CellLook>& looks, const VoidMask& outside,

@@ -99,6 +99,20 @@ class Walker final : public DrawContext {
 
     // Draws an object whose device matrix and colour transform are already known.
     void drawNode(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+        if (const auto& clip = o.clipRect()) {
+            cairo_save(cr_);
+            cairo_matrix_t cm = toCairo(m);
+            cairo_set_matrix(cr_, &cm);
+            cairo_rectangle(cr_, clip->x, clip->y, clip->width, clip->height);
+            cairo_clip(cr_);
+            drawUnclipped(o, m, ct);
+            cairo_restore(cr_);
+            return;
+        }
+        drawUnclipped(o, m, ct);
+    }
+
+    void drawUnclipped(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         if (!o.filters().empty() || o.cacheAsBitmap()) {
             drawIsolated(o, m, ct);
             return;

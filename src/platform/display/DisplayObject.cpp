@@ -96,6 +96,11 @@ void DisplayObject::setCacheAsBitmap(bool on) {
     invalidateTransform();
 }
 
+void DisplayObject::setClipRect(std::optional<Rect> rect) {
+    clipRect_ = rect;
+    invalidateTransform();
+}
+
 double DisplayObject::width() const {
     return localMatrix().mapRect(contentBounds()).width;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/ColorTransform.h"
@@ -59,6 +60,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     // Drawn from a bitmap of itself, re-rasterised only when its content or scale changes.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
     void setCacheAsBitmap(bool on);
+    // What this object and its children draw is cut to this rectangle of its own space, as
+    // a window onto a larger world is. Bounds and hit tests are not cut.
+    const std::optional<Rect>& clipRect() const { return clipRect_; }
+    void setClipRect(std::optional<Rect> rect);
 
     // Size of the bounds in the parent's coordinates; setting it changes the scale.
     double width() const;
@@ -129,6 +134,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     bool cacheAsBitmap_ = false;
     ColorTransform colorTransform_;
     FilterList filters_;
+    std::optional<Rect> clipRect_;
     Container* parent_ = nullptr;
     std::uint64_t contentVersion_ = 1;
     bool frameListener_ = false;
