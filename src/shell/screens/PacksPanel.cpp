@@ -3,33 +3,17 @@
 #include "platform/display/Event.h"
 #include "platform/display/TextField.h"
 #include "platform/system/DataFolders.h"
+#include "shell/screens/OverlayPanel.h"
 #include "ui/TextButton.h"
 
 namespace tw {
 
 namespace {
 
-constexpr double PANEL_X = 30, PANEL_Y = 24, PANEL_W = 740, PANEL_H = 502;
+constexpr double PANEL_X = OverlayFrame::X, PANEL_Y = OverlayFrame::Y;
+constexpr double PANEL_W = OverlayFrame::WIDTH, PANEL_H = OverlayFrame::HEIGHT;
 constexpr double LIST_X = 54, LIST_Y = 92, PACK_H = 48;
 constexpr double BUTTON_W = 40, BUTTON_H = 22;
-
-std::shared_ptr<TextField> label(const std::string& text, double x, double y, double width,
-                                 double size, std::uint32_t colour, bool bold,
-                                 TextFormat::Align align = TextFormat::Align::Left) {
-    auto field = std::make_shared<TextField>();
-    TextFormat format;
-    format.font = bold ? "DejaVu Sans Bold" : "DejaVu Sans";
-    format.size = size;
-    format.color = colour;
-    format.bold = bold;
-    format.align = align;
-    field->setFormat(format);
-    field->setSize(width, size * 1.6);
-    field->setPosition(x, y);
-    field->setSelectable(false);
-    field->setText(text);
-    return field;
-}
 
 }  // namespace
 
@@ -50,19 +34,14 @@ PacksPanel::PacksPanel(std::vector<LevelPack> packs, Choose onChoose, std::funct
     : packs_(std::move(packs)), onChoose_(std::move(onChoose)), onClose_(std::move(onClose)) {
     setName("packs_panel");
     auto& g = graphics();
-    g.beginFill(0x000000, 0.55);
-    g.drawRect(0, 0, 800, 550);
-    g.endFill();
-    g.lineStyle(2, 0x9FB4FF);
-    g.beginFill(0x161F48, 0.97);
-    g.drawRoundRect(PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 24, 24);
-    g.endFill();
-    addChild(label("MORE LEVELS", PANEL_X, PANEL_Y + 10, PANEL_W, 26, 0xFFFFFF, true,
-                   TextFormat::Align::Center));
+    drawOverlayPanel(g);
+    addChild(overlayLabel("MORE LEVELS", PANEL_X, PANEL_Y + 10, PANEL_W, 26, 0xFFFFFF, true,
+                          TextFormat::Align::Center));
     const std::string where =
         userPacksFolder().empty() ? std::string("your data folder") : userPacksFolder().string();
-    addChild(label("Level packs: put a pack's folder in " + where, PANEL_X + 20, PANEL_Y + 48,
-                   PANEL_W - 40, 12, 0xC9D4FF, false, TextFormat::Align::Center));
+    addChild(overlayLabel("Level packs: put a pack's folder in " + where, PANEL_X + 20,
+                          PANEL_Y + 48, PANEL_W - 40, 12, 0xC9D4FF, false,
+                          TextFormat::Align::Center));
 
     buttons_.resize(packs_.size());
     for (std::size_t p = 0; p < packs_.size() && p < MAX_SHOWN_PACKS; ++p) {
@@ -79,7 +58,8 @@ PacksPanel::PacksPanel(std::vector<LevelPack> packs, Choose onChoose, std::funct
             line += "   (" + pack.error + ")";
         }
         packLines_.push_back(line);
-        addChild(label(line, LIST_X, y, PANEL_W - 60, 14, pack.ok() ? 0xFFD84A : 0x8C9BD0, true));
+        addChild(
+            overlayLabel(line, LIST_X, y, PANEL_W - 60, 14, pack.ok() ? 0xFFD84A : 0x8C9BD0, true));
         for (std::size_t l = 0; l < pack.levels.size() && l < MAX_SHOWN_LEVELS; ++l) {
             auto button = makeTextButton("pack" + std::to_string(p) + "_l" + std::to_string(l),
                                          std::to_string(l + 1), BUTTON_W, BUTTON_H,
@@ -93,11 +73,11 @@ PacksPanel::PacksPanel(std::vector<LevelPack> packs, Choose onChoose, std::funct
         }
     }
     if (packs_.empty()) {
-        addChild(label("No level packs yet.", PANEL_X, LIST_Y + 60, PANEL_W, 16, 0xDFE6FF, false,
-                       TextFormat::Align::Center));
+        addChild(overlayLabel("No level packs yet.", PANEL_X, LIST_Y + 60, PANEL_W, 16, 0xDFE6FF,
+                              false, TextFormat::Align::Center));
     }
-    status_ = label("", PANEL_X + 20, PANEL_Y + PANEL_H - 82, PANEL_W - 40, 13, 0xFFB08A, false,
-                    TextFormat::Align::Center);
+    status_ = overlayLabel("", PANEL_X + 20, PANEL_Y + PANEL_H - 82, PANEL_W - 40, 13, 0xFFB08A,
+                           false, TextFormat::Align::Center);
     addChild(status_);
 
     auto back =

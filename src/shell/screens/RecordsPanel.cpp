@@ -6,32 +6,16 @@
 #include "platform/display/Event.h"
 #include "platform/display/TextField.h"
 #include "play/ReplayStore.h"
+#include "shell/screens/OverlayPanel.h"
 #include "ui/TextButton.h"
 
 namespace tw {
 
 namespace {
 
-constexpr double PANEL_X = 30, PANEL_Y = 24, PANEL_W = 740, PANEL_H = 502;
+constexpr double PANEL_X = OverlayFrame::X, PANEL_Y = OverlayFrame::Y;
+constexpr double PANEL_W = OverlayFrame::WIDTH, PANEL_H = OverlayFrame::HEIGHT;
 constexpr double COLUMN_W = 232, ROW_H = 26, FIRST_ROW_Y = 100, FIRST_COLUMN_X = 50;
-
-std::shared_ptr<TextField> label(const std::string& text, double x, double y, double width,
-                                 double size, std::uint32_t colour, bool bold,
-                                 TextFormat::Align align = TextFormat::Align::Left) {
-    auto field = std::make_shared<TextField>();
-    TextFormat format;
-    format.font = bold ? "DejaVu Sans Bold" : "DejaVu Sans";
-    format.size = size;
-    format.color = colour;
-    format.bold = bold;
-    format.align = align;
-    field->setFormat(format);
-    field->setSize(width, size * 1.6);
-    field->setPosition(x, y);
-    field->setSelectable(false);
-    field->setText(text);
-    return field;
-}
 
 std::string twoDigits(int n) {
     char text[8];
@@ -69,18 +53,11 @@ RecordsPanel::RecordsPanel(const std::vector<LevelRecord>& records,
     : onWatch_(std::move(onWatch)), onClose_(std::move(onClose)) {
     setName("records_panel");
     auto& g = graphics();
-    // The whole stage is dimmed, so the menu beneath reads as beneath and takes no clicks.
-    g.beginFill(0x000000, 0.55);
-    g.drawRect(0, 0, 800, 550);
-    g.endFill();
-    g.lineStyle(2, 0x9FB4FF);
-    g.beginFill(0x161F48, 0.97);
-    g.drawRoundRect(PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 24, 24);
-    g.endFill();
-    addChild(label("RECORDS", PANEL_X, PANEL_Y + 10, PANEL_W, 26, 0xFFFFFF, true,
-                   TextFormat::Align::Center));
-    addChild(label("Your best time for every level, and the day you set it", PANEL_X, PANEL_Y + 48,
-                   PANEL_W, 13, 0xC9D4FF, false, TextFormat::Align::Center));
+    drawOverlayPanel(g);
+    addChild(overlayLabel("RECORDS", PANEL_X, PANEL_Y + 10, PANEL_W, 26, 0xFFFFFF, true,
+                          TextFormat::Align::Center));
+    addChild(overlayLabel("Your best time for every level, and the day you set it", PANEL_X,
+                          PANEL_Y + 48, PANEL_W, 13, 0xC9D4FF, false, TextFormat::Align::Center));
 
     int won = 0;
     std::uint64_t total = 0;
@@ -102,10 +79,10 @@ RecordsPanel::RecordsPanel(const std::vector<LevelRecord>& records,
         const std::string number = twoDigits(r.index + 1);
         const std::string time = hasRun ? formatRunTime(*r.bestMs) : (r.won ? "won" : "-");
         const std::string date = r.date.value_or("");
-        addChild(label(number, x, y, 30, 14, 0xFFD84A, true));
-        addChild(label(time, x + 30, y, 62, 14, hasRun || r.won ? 0xFFFFFF : 0x8C9BD0, true,
-                       TextFormat::Align::Right));
-        addChild(label(date, x + 98, y + 2, 80, 11, 0xC9D4FF, false));
+        addChild(overlayLabel(number, x, y, 30, 14, 0xFFD84A, true));
+        addChild(overlayLabel(time, x + 30, y, 62, 14, hasRun || r.won ? 0xFFFFFF : 0x8C9BD0, true,
+                              TextFormat::Align::Right));
+        addChild(overlayLabel(date, x + 98, y + 2, 80, 11, 0xC9D4FF, false));
         rowTexts_[r.index] = number + " " + time + (date.empty() ? "" : " " + date);
         if (hasRun) {
             auto watch = makeTextButton("watch_r" + std::to_string(r.index), "watch", 44, 18,
@@ -123,8 +100,8 @@ RecordsPanel::RecordsPanel(const std::vector<LevelRecord>& records,
 
     summary_ = std::to_string(won) + " of " + std::to_string(records.size()) + " levels won";
     if (total > 0) summary_ += "   -   best times together " + formatRunTime(total);
-    addChild(label(summary_, PANEL_X, FIRST_ROW_Y + ROWS * ROW_H + 8, PANEL_W, 13, 0xDFE6FF, false,
-                   TextFormat::Align::Center));
+    addChild(overlayLabel(summary_, PANEL_X, FIRST_ROW_Y + ROWS * ROW_H + 8, PANEL_W, 13, 0xDFE6FF,
+                          false, TextFormat::Align::Center));
 
     auto back =
         makeTextButton("back_btn", "BACK", 140, 34, {.fontSize = 16, .corner = 10, .labelY = 7});
