@@ -6,25 +6,21 @@
 #include "platform/store/MemoryStore.h"
 #include "play/ReplayLog.h"
 #include "play/ReplayStore.h"
+#include "shell/screens/KeptRuns.h"
 #include "shell/screens/LevelSelectScreen.h"
 #include "shell/screens/ScreenTestSupport.h"
 
 namespace tw {
 namespace {
 
+using testing::runOf;
 using testing::ScreenTest;
-
-ReplayLog runOf(std::uint64_t ms) {
-    ReplayLog log;
-    for (std::uint64_t t = 0; t <= ms; t += 16) log.frames.push_back(t);
-    return log;
-}
 
 class LevelSelectWatchTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        previous_ = ReplayStore::use(std::make_unique<MemoryStore>(ReplayStore::STORE_NAME));
+        runs_ = std::make_unique<testing::KeptRuns>();
         screen = std::make_shared<LevelSelectScreen>(ad.get());
         stage->addChild(screen);
         record(*screen);
@@ -33,7 +29,7 @@ class LevelSelectWatchTest : public ScreenTest {
         player.unlockNextLevel(0);
     }
     void TearDown() override {
-        ReplayStore::use(std::move(previous_));
+        runs_.reset();
         ScreenTest::TearDown();
     }
 
@@ -41,7 +37,7 @@ class LevelSelectWatchTest : public ScreenTest {
     std::shared_ptr<LevelSelectScreen> screen;
 
   private:
-    std::unique_ptr<LocalStore> previous_;
+    std::unique_ptr<testing::KeptRuns> runs_;
 };
 
 TEST_F(LevelSelectWatchTest, OnlyReachableLevelsWithAKeptRunHaveOne) {

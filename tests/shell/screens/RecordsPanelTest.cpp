@@ -5,26 +5,21 @@
 #include "game/Player.h"
 #include "platform/store/MemoryStore.h"
 #include "play/ReplayStore.h"
+#include "shell/screens/KeptRuns.h"
 #include "shell/screens/MainMenuScreen.h"
 #include "shell/screens/ScreenTestSupport.h"
 
 namespace tw {
 namespace {
 
+using testing::runOf;
 using testing::ScreenTest;
-
-ReplayLog runOf(std::uint64_t ms) {
-    ReplayLog log;
-    for (std::uint64_t t = 0; t <= ms; t += 16) log.frames.push_back(t);
-    if (log.frames.back() != ms) log.frames.push_back(ms);
-    return log;
-}
 
 class RecordsTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        previous_ = ReplayStore::use(std::make_unique<MemoryStore>(ReplayStore::STORE_NAME));
+        runs_ = std::make_unique<testing::KeptRuns>();
         // Level 1 won with a kept run, level 3 won long ago (no run), level 5 with a run kept
         // before days were recorded.
         player.completeLevel(0);
@@ -34,11 +29,11 @@ class RecordsTest : public ScreenTest {
         ReplayStore::recordWin(4, runOf(61000), "");
     }
     void TearDown() override {
-        ReplayStore::use(std::move(previous_));
+        runs_.reset();
         ScreenTest::TearDown();
     }
     Player player;
-    std::unique_ptr<LocalStore> previous_;
+    std::unique_ptr<testing::KeptRuns> runs_;
 };
 
 TEST(RunTime, ReadsAsMinutesSecondsAndTenths) {
