@@ -237,12 +237,7 @@ class BuiltInFloorTest : public FloorVoidTest, public ::testing::WithParamInterf
 
 TEST_P(BuiltInFloorTest, VoidIsEmptyAndBoundedByWallsOrTheBorder) {
     const int index = GetParam();
-    ByteBufferPtr compressed = Levels::getLevel(index);
-    ASSERT_TRUE(compressed) << "level " << index << " is not built in";
-    auto bytes = zlibUncompress(compressed->bytes());
-    ASSERT_TRUE(bytes);
-    ByteBuffer buffer(std::move(*bytes));
-    ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
+    ASSERT_NO_FATAL_FAILURE(restoreBuiltIn(index));
     frame();
     const auto isWall = [&](int column, int row) {
         return dynamic_cast<const Wall*>(grid->getStaticTileAt(column, row)) != nullptr;

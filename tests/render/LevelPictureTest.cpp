@@ -111,12 +111,7 @@ class BuiltInLevelPictureTest : public RenderFixture, public ::testing::WithPara
 // Every built-in level draws with a graphic for every renderer, each shown in the view.
 TEST_P(BuiltInLevelPictureTest, EveryRendererHasItsGraphicInTheView) {
     const int index = GetParam();
-    ByteBufferPtr compressed = Levels::getLevel(index);
-    ASSERT_TRUE(compressed) << "level " << index << " is not built in";
-    auto bytes = zlibUncompress(compressed->bytes());
-    ASSERT_TRUE(bytes);
-    ByteBuffer buffer(std::move(*bytes));
-    ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
+    ASSERT_NO_FATAL_FAILURE(restoreBuiltIn(index));
     frames(10);
     int shown = 0;
     for (const auto& renderer : kernel->renderManager()->renderers()) {
@@ -186,12 +181,7 @@ class CalmWallsTest : public RenderFixture, public ::testing::WithParamInterface
 
 TEST_P(CalmWallsTest, CharactersAndInteractiveTilesStandOutMoreThanTheWalls) {
     const int index = GetParam();
-    ByteBufferPtr compressed = Levels::getLevel(index);
-    ASSERT_TRUE(compressed) << "level " << index << " is not built in";
-    auto bytes = zlibUncompress(compressed->bytes());
-    ASSERT_TRUE(bytes);
-    ByteBuffer buffer(std::move(*bytes));
-    ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
+    ASSERT_NO_FATAL_FAILURE(restoreBuiltIn(index));
     // past the characters' arrival, so every one stands in full on its cell
     frames(150);
     Compositor compositor;

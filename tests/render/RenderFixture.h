@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/Caller.h"
+#include "level/Zlib.h"
 #include "platform/Embedded.h"
 #include "platform/Time.h"
 #include "platform/display/MovieClip.h"
@@ -21,6 +22,7 @@
 #include "render/GameRenderers.h"
 #include "world/GameKernel.h"
 #include "world/Grid.h"
+#include "world/Levels.h"
 #include "world/RendererFactory.h"
 #include "world/Tile.h"
 #include "world/WorldSound.h"
@@ -78,6 +80,16 @@ class RenderFixture : public ::testing::Test {
 
     // One displayed frame `ms` after the last: tweens, clips and delayed calls, then the
     // kernel's steps and render pass.
+    // Restores a built-in level into the kernel; use with ASSERT_NO_FATAL_FAILURE.
+    void restoreBuiltIn(int index) {
+        ByteBufferPtr compressed = Levels::getLevel(index);
+        ASSERT_TRUE(compressed) << "level " << index << " is not built in";
+        auto bytes = zlibUncompress(compressed->bytes());
+        ASSERT_TRUE(bytes);
+        ByteBuffer buffer(std::move(*bytes));
+        ASSERT_TRUE(kernel->restoreFromByteArray(buffer)) << kernel->lastError();
+    }
+
     void frame(std::uint64_t ms = 20) {
         clock.advance(ms);
         enterFrame().dispatch();
